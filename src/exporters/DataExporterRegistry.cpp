@@ -1,0 +1,77 @@
+#include "DataExporterRegistry.h"
+
+#include "DataExporter.h"
+
+#include <algorithm>
+
+DataExporterRegistry& DataExporterRegistry::instance()
+{
+    static DataExporterRegistry registry;
+    return registry;
+}
+
+DataExporterRegistry::DataExporterRegistry() = default;
+
+const DataExporter* DataExporterRegistry::exporter(const QString& name) const
+{
+    QReadLocker lock(&m_lock);
+    for (const auto& exporter : m_exporters) {
+        if (exporter->answersTo(name))
+            return exporter.get();
+    }
+    return nullptr;
+}
+
+QStringList DataExporterRegistry::exporterIds() const
+{
+    QReadLocker lock(&m_lock);
+    QStringList ids;
+    for (const auto& exporter : m_exporters)
+        ids.append(exporter->id());
+    return ids;
+}
+
+QList<const DataExporter*> DataExporterRegistry::sortedForDisplay() const
+{
+    QList<const DataExporter*> sorted;
+    {
+        QReadLocker lock(&m_lock);
+        for (const auto& exporter : m_exporters)
+            sorted.append(exporter.get());
+    }
+    std::stable_sort(sorted.begin(), sorted.end(), [](const DataExporter* a, const DataExporter* b) {
+        return a->displayName().compare(b->displayName(), Qt::CaseInsensitive) < 0;
+    });
+    return sorted;
+}
+
+bool DataExporterRegistry::registerExporter(std::unique_ptr<DataExporter> exporter)
+{
+    if (!exporter)
+        return false;
+    QWriteLocker lock(&m_lock);
+    for (const auto& existing : m_exporters) {
+        if (existing->answersTo(exporter->id()))
+            return false;
+    }
+    m_exporters.push_back(std::move(exporter));
+    return true;
+}
+
+bool DataExporterRegistry::find(const QString& idOrAlias, DataFormatCapabilities* capabilities) const
+{
+    const DataExporter* found = exporter(idOrAlias);
+    if (!found)
+        return false;
+    if (capabilities) {
+        capabilities->supportsTrimming = found->supportsTrimming();
+        capabilities->supportsRotation = found->supportsRotation();
+        capabilities->supportsNPOT = found->supportsNPOT();
+    }
+    return true;
+}
+
+void DataExporterRegistry::installAsDataFormatCatalog()
+{
+    DataFormatCatalog::install(&instance());
+}

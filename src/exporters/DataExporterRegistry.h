@@ -1,0 +1,44 @@
+#pragma once
+
+#include "settings/DataFormatCatalog.h"
+
+#include <QList>
+#include <QReadWriteLock>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+class DataExporter;
+
+// All data exporters, built-in ones first, in a fixed lookup order. Lookups may run on
+// any thread; the order never changes once an exporter is in, and the display order
+// is a separate, sorted copy.
+class DataExporterRegistry : public DataFormatCatalog
+{
+public:
+    static DataExporterRegistry& instance();
+
+    // The first exporter whose id or alias is name, or null.
+    const DataExporter* exporter(const QString& name) const;
+    QStringList exporterIds() const;
+    // The exporters sorted by display name, for menus and lists.
+    QList<const DataExporter*> sortedForDisplay() const;
+
+    // Adds an exporter behind the others. Refused (false, nothing taken) when its id
+    // is already an id or alias of a registered exporter.
+    bool registerExporter(std::unique_ptr<DataExporter> exporter);
+
+    // DataFormatCatalog
+    bool find(const QString& idOrAlias, DataFormatCapabilities* capabilities) const override;
+    QStringList ids() const override { return exporterIds(); }
+
+    // Makes this registry the settings document's catalog of data formats.
+    static void installAsDataFormatCatalog();
+
+private:
+    DataExporterRegistry();
+
+    mutable QReadWriteLock m_lock;
+    std::vector<std::unique_ptr<DataExporter>> m_exporters;
+};

@@ -1,0 +1,22 @@
+#include "GSerializable.h"
+
+GSerializable::GSerializable(QObject* parent)
+    : QObject(parent)
+{
+}
+
+void GSerializable::setModified(bool modified)
+{
+    m_modified = modified;
+    if (modified) {
+        if (auto* ancestor = qobject_cast<GSerializable*>(parent()))
+            ancestor->setModified(true);
+        emit propertyChanged();
+        return;
+    }
+    const QObjectList children = this->children();
+    for (QObject* child : children) {
+        if (auto* settingsChild = qobject_cast<GSerializable*>(child))
+            settingsChild->setModified(false);
+    }
+}

@@ -1,0 +1,7 @@
+#include "Algorithm.h"
+
+Algorithm::Algorithm(int id, const QString& name)
+    : m_id(id)
+    , m_name(name)
+{
+}
