@@ -144,7 +144,9 @@ class SettingsClass:
         self.name = data["name"]
         self.members = [Member(m, enums_by_qualified) for m in data["members"]]
         self.enums = [enums_by_name[(self.name, e)] for e in data.get("enums", [])]
-        self.own_enums = [e for e in enums_by_name.values() if e["scope"] == self.name]
+        # Declared in registration order: the meta-object lists enums as they are declared.
+        self.own_enums = self.enums + [e for e in enums_by_name.values()
+                                       if e["scope"] == self.name and e not in self.enums]
         self.legacy_keys = data.get("legacyKeys", [])
 
     @property
