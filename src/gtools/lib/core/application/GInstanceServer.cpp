@@ -24,9 +24,9 @@ bool GInstanceServer::listen()
 {
     if (m_server->isListening())
         return true;
-    if (m_server->listen(m_name))
-        return true;
-    if (m_server->serverError() != QAbstractSocket::AddressInUseError || isServerAlive(m_name))
+    // With access options the server moves its new socket over any file of that name, so
+    // a live server must be recognised before: only a leftover socket may be replaced.
+    if (isServerAlive(m_name))
         return false;
     QLocalServer::removeServer(m_name);
     return m_server->listen(m_name);
