@@ -83,11 +83,11 @@ void TestSystemServices::cleanup()
 
 void TestSystemServices::osNameAndVersion()
 {
-    SystemInquiry& inquiry = SystemInquiry::instance();
-    QCOMPARE(&inquiry, &SystemInquiry::instance());
-    QCOMPARE(inquiry.osName(), QStringLiteral("Linux"));
-    QVERIFY(QRegularExpression("^\\S+ \\((32|64)\\)$").match(inquiry.osVersion()).hasMatch());
-    QVERIFY(inquiry.userEmailAddresses().isEmpty());
+    SystemInquiry* inquiry = SystemInquiry::instance();
+    QCOMPARE(inquiry, SystemInquiry::instance());
+    QCOMPARE(inquiry->osName(), QStringLiteral("Linux"));
+    QVERIFY(QRegularExpression("^\\S+ \\((32|64)\\)$").match(inquiry->osVersion()).hasMatch());
+    QVERIFY(inquiry->userEmailAddresses().isEmpty());
 }
 
 void TestSystemServices::versionText_data()

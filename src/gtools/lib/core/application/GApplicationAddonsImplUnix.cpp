@@ -45,7 +45,7 @@ bool GApplicationAddonsImplUnix::executeDdeCommand(const QString& command,
     const QRegularExpressionMatch match = quoted.match(arguments);
     if (!match.hasMatch())
         return false;
-    // "new" and "print" are understood but do nothing, as before.
+    // The shell verbs "new" and "print" are understood but do nothing.
     if (command.compare(QLatin1String("open"), Qt::CaseInsensitive) != 0)
         return false;
     // The sender resolves the name against its own folder; a relative name here would

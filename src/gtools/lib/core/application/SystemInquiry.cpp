@@ -3,8 +3,8 @@
 
 SystemInquiry::~SystemInquiry() = default;
 
-SystemInquiry& SystemInquiry::instance()
+SystemInquiry* SystemInquiry::instance()
 {
     static SystemInquiryLinux inquiry;
-    return inquiry;
+    return &inquiry;
 }

@@ -13,5 +13,5 @@ public:
     virtual QString osVersion() const = 0;
 
     // The process-wide instance, created on first use.
-    static SystemInquiry& instance();
+    static SystemInquiry* instance();
 };
