@@ -50,8 +50,8 @@ void GApplication::registerDocumentType(const QString& progId, const QString& de
                                         bool openable, bool registerWithShell, bool savable,
                                         const QMetaObject& windowClass)
 {
-    GDocumentType::registry().append(new GDocumentType(progId, description, extension, iconFile,
-                                                       openable, savable, windowClass));
+    GDocumentType::add(
+        GDocumentType(progId, description, extension, iconFile, openable, savable, windowClass));
     GApplication* application = instance();
     if (registerWithShell && application) {
         application->registerFileAssociation(progId, description, extension, iconFile, 0, true,

@@ -3,6 +3,9 @@
 
 #include <QStringList>
 
+#include <memory>
+#include <vector>
+
 GDocumentType::GDocumentType(const QString& progId, const QString& description,
                              const QString& extension, const QString& iconFile, bool openable,
                              bool savable, const QMetaObject& windowClass)
@@ -32,9 +35,17 @@ QString GDocumentType::windowClassName() const
 
 QList<GDocumentType*>& GDocumentType::registry()
 {
-    // The records live as long as the process; nobody removes or frees them.
     static QList<GDocumentType*> types;
     return types;
+}
+
+GDocumentType* GDocumentType::add(const GDocumentType& type)
+{
+    // The records live as long as the process; they are freed only when it ends.
+    static std::vector<std::unique_ptr<GDocumentType>> records;
+    records.push_back(std::make_unique<GDocumentType>(type));
+    registry().append(records.back().get());
+    return records.back().get();
 }
 
 GDocumentType* GDocumentType::typeForFile(const QString& fileName)

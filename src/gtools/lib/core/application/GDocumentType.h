@@ -31,6 +31,8 @@ public:
     QString windowClassName() const;
 
     static QList<GDocumentType*>& registry();
+    // Appends a copy of the type to the registry and returns it.
+    static GDocumentType* add(const GDocumentType& type);
     static GDocumentType* typeForFile(const QString& fileName);
     static GDocumentType* defaultType();
     static QList<GDocumentType*> openableTypes();
