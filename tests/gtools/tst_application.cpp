@@ -145,9 +145,15 @@ void TestApplicationBase::openingTwiceRaisesTheFirstWindow()
     QTRY_COMPARE(QApplication::activeWindow(), first);
     QCOMPARE(GRecentFileProvider::storedFiles(), QStringList({path("b.ams"), path("a.ams")}));
 
+    // An unused window does not take a file that another window already shows.
+    GMainWindow* unused = application()->newFile();
+    application()->openFile(path("a.ams"));
+    QVERIFY(!unused->isUsed());
+    QCOMPARE(TestDocumentWindow::loadLog().size(), 2);
+
     // The name is compared exactly: other letter case is another file.
     application()->openFile(path("A.ams"));
-    QCOMPARE(windows().size(), 3);
+    QCOMPARE(unused->currentFileName(), path("A.ams"));
 }
 
 void TestApplicationBase::unusedWindowIsReused()
