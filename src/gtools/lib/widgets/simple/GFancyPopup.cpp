@@ -6,7 +6,7 @@
 #include <QPainterPath>
 
 GFancyPopup::GFancyPopup(int direction, QWidget* parent)
-    : QWidget(nullptr, Qt::Popup)
+    : QWidget(nullptr, Qt::Popup | Qt::FramelessWindowHint)
     , m_direction(direction)
     , m_arrowSize(10)
 {
