@@ -50,6 +50,12 @@ GIntComboBox* GSizeWidget::createBox()
         box->addItem(QString::number(size), size);
     box->addValidator(new GPluggableValidatorCallback<int, GSizeWidget>(this, &GSizeWidget::checkCoordinate));
     connect(box, &GIntComboBox::valueChanged, this, &GSizeWidget::coordinateChanged);
+    // A box only announces valid numbers; a text it refuses must still tell the owner
+    // that there is no valid size now.
+    connect(box, &QComboBox::editTextChanged, this, [this, box] {
+        if (!box->isValid())
+            coordinateChanged();
+    });
     return box;
 }
 
