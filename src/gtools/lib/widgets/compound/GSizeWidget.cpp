@@ -45,6 +45,8 @@ GIntComboBox* GSizeWidget::createBox()
 {
     auto* box = new GIntComboBox(this);
     box->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Minimum);
+    // Room for "16384" beside the error icon that an invalid number brings.
+    box->setMinimumContentsLength(8);
     box->addItem(QString(), -1);
     for (int size = 32; size <= 8192; size *= 2)
         box->addItem(QString::number(size), size);
