@@ -2,9 +2,12 @@
 #include "ImageLoader.h"
 #include "plugins/QtFallbackLoaderPlugin.h"
 
+#include <QGuiApplication>
 #include <QTemporaryDir>
+#include <QtConcurrent>
 
 #include <algorithm>
+#include <functional>
 #include <QtTest>
 
 using namespace QtUniversalImageLoader;
@@ -27,6 +30,8 @@ private slots:
     void fallbackDescribesItsFormats();
     void fallbackLoadReportsSuffixInOwnCase();
     void fallbackSaveFailsWithoutKnownSuffix();
+    void fallbackRefusesSvgWithoutGuiApplication();
+    void loadsConcurrently();
 
     void pluginsAreRegisteredInOrder();
     void pluginIdentities_data();
@@ -243,6 +248,7 @@ void TestImageLoader::loadPicksPluginByCaseInsensitiveEnding_data()
     QTest::newRow("short ending") << "photo.TIF" << "TIFF" << "tiff";
     QTest::newRow("earlier dots") << "my.sprite.v2.ppm" << "PPM" << "ppm";
     QTest::newRow("fallback") << "Icon.BMP" << "qt-fallback" << "BMP";
+    QTest::newRow("png reads through the fallback") << "Sheet.png" << "qt-fallback" << "png";
 }
 
 void TestImageLoader::loadPicksPluginByCaseInsensitiveEnding()
@@ -321,6 +327,41 @@ void TestImageLoader::fallbackLeavesFormatsServedBefore()
     const QStringList extensions = ImageLoader::instance()->plugins().last()->extensions();
     for (const char* served : {"tga", "tif", "tiff", "ppm"})
         QVERIFY2(!extensions.contains(QLatin1String(served), Qt::CaseInsensitive), served);
+}
+
+void TestImageLoader::fallbackRefusesSvgWithoutGuiApplication()
+{
+    // Text in an SVG would crash Qt's reader without a QGuiApplication; this test has none.
+    const QString fileName = m_dir.filePath(QStringLiteral("label.svg"));
+    QFile file(fileName);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"20\" height=\"10\">"
+               "<text x=\"1\" y=\"8\">Hi</text></svg>");
+    file.close();
+    QVERIFY(!qobject_cast<QGuiApplication*>(QCoreApplication::instance()));
+    QImage image;
+    QVERIFY(!ImageLoader::instance()->load(fileName, nullptr, &image, nullptr));
+    QVERIFY(image.isNull());
+}
+
+void TestImageLoader::loadsConcurrently()
+{
+    ImageLoader* loader = ImageLoader::instance();
+    const QImage source = testPattern(QImage::Format_ARGB32);
+    QStringList files;
+    for (const char* format : {"tga", "ppm", "tiff", "png", "bmp"}) {
+        for (int copy = 0; copy < 4; ++copy) {
+            const QString fileName = m_dir.filePath(QStringLiteral("concurrent%1.%2").arg(copy).arg(QLatin1String(format)));
+            QVERIFY(loader->save(fileName, QLatin1String(format), source));
+            files << fileName;
+        }
+    }
+    const std::function<QImage(const QString&)> load = [loader](const QString& fileName) {
+        return loader->load(fileName);
+    };
+    const QList<QImage> images = QtConcurrent::blockingMapped<QList<QImage>>(files, load);
+    for (const QImage& image : images)
+        QCOMPARE(image.size(), source.size());
 }
 
 void TestImageLoader::namesWithoutClaimedExtensionFail_data()

@@ -49,7 +49,9 @@ toff_t seekDevice(thandle_t handle, toff_t offset, int whence)
         target += device->pos();
     else if (whence == SEEK_END)
         target += device->size();
-    if (target < 0 || !device->seek(target))
+    // Only a file being written grows by seeking past its end.
+    const bool beyondEnd = target > device->size() && !device->isWritable();
+    if (target < 0 || beyondEnd || !device->seek(target))
         return toff_t(-1);
     return toff_t(target);
 }
