@@ -330,9 +330,9 @@ void TestFeedbackDialog::mailChoicesStartWithTheStoredOne()
 
 void TestFeedbackDialog::unconfiguredServiceSendsNothing()
 {
-    QVERIFY(FeedbackDialog::builtInServiceUrl().isEmpty());
     FeedbackDialog dialog(nullptr, {}, QString());
-    QVERIFY(dialog.serviceUrl().isEmpty());
+    QCOMPARE(dialog.serviceUrl(), FeedbackDialog::builtInServiceUrl());
+    dialog.setServiceUrl(QUrl()); // as in a build without a feedback address
     field<QPlainTextEdit>(dialog, "questionTextEdit")->setPlainText("?");
     dialog.accept();
     QCOMPARE(services->messages.size(), 1);
