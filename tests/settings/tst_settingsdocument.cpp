@@ -1,6 +1,6 @@
 // The document's own operations that need no files: data format selection, the common
 // base factor of the AutoSD scales, sprite file list editing, and the preference store.
-#include "settings/DataFormatCatalog.h"
+#include "FakeCatalogs.h"
 #include "settings/Settings.h"
 #include "gtools/lib/core/GlobalSettings.h"
 #include "gtools/lib/core/NumberUtils.h"
@@ -11,28 +11,6 @@
 
 #include <limits>
 
-namespace {
-
-class FakeCatalog : public DataFormatCatalog
-{
-public:
-    bool find(const QString& name, DataFormatCapabilities* capabilities) const override
-    {
-        if (name == QLatin1String("cocos2d") || name == QLatin1String("plist")) {
-            *capabilities = DataFormatCapabilities{};
-            return true;
-        }
-        if (name == QLatin1String("css")) {
-            capabilities->supportsRotation = false;
-            capabilities->supportsTrimming = false;
-            return true;
-        }
-        return false;
-    }
-    QStringList ids() const override { return {QStringLiteral("cocos2d"), QStringLiteral("css")}; }
-};
-
-} // namespace
 
 class TestSettingsDocument : public QObject
 {
@@ -50,14 +28,13 @@ private slots:
     void preferencesAreSharedAndIsolated();
 
 private:
-    FakeCatalog m_catalog;
     QTemporaryDir m_configDir;
 };
 
 void TestSettingsDocument::initTestCase()
 {
     registerSettingsClasses();
-    DataFormatCatalog::install(&m_catalog);
+    installFakeCatalogs();
     QVERIFY(m_configDir.isValid());
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_configDir.path());
     QCoreApplication::setOrganizationName(QStringLiteral("AtlasmithTests"));
@@ -93,7 +70,7 @@ void TestSettingsDocument::unknownDataFormat()
         QFAIL("expected Error 19");
     } catch (const Error& error) {
         QCOMPARE(error.code, 19);
-        QCOMPARE(error.message, QStringLiteral("Unknown format: Cocos2d\nAvailable formats: cocos2d, css"));
+        QCOMPARE(error.message, QStringLiteral("Unknown format: Cocos2d\nAvailable formats: cocos2d, css, npot"));
     }
     QCOMPARE(settings.dataFormat(), QStringLiteral("cocos2d"));
 }
