@@ -67,6 +67,7 @@ bool DataExporterRegistry::find(const QString& idOrAlias, DataFormatCapabilities
         capabilities->supportsTrimming = found->supportsTrimming();
         capabilities->supportsRotation = found->supportsRotation();
         capabilities->supportsNPOT = found->supportsNPOT();
+        capabilities->rotationDirection = int(found->rotationDirection());
     }
     return true;
 }
