@@ -7,8 +7,6 @@
 #include "imageops/QuantFormat.h"
 #include "settings/Settings.h"
 
-#include <QtGlobal>
-
 #include <climits>
 #include <cmath>
 #include <cstring>
