@@ -109,6 +109,16 @@ void TestBuiltInExporters::registryHoldsTheFormatsInOrder()
     const std::unique_ptr<DataExporter> first = registry.createWriter(QStringLiteral("json"));
     const std::unique_ptr<DataExporter> second = registry.createWriter(QStringLiteral("json"));
     QVERIFY(first.get() != second.get() && first.get() != registry.exporter(QStringLiteral("json")));
+
+    QStringList displayed;
+    const QList<const DataExporter*> sorted = registry.sortedForDisplay();
+    for (const DataExporter* exporter : sorted) {
+        if (ownFormats.contains(exporter->name()))
+            displayed.append(exporter->name());
+    }
+    QCOMPARE(displayed, (QStringList{"cocos2d", "cocos2d-0.99.4", "cocos2d-original", "corona", "css", "json-array", "json",
+                                     "libgdx", "sparrow", "unity"}));
+    QCOMPARE(registry.exporterIds().mid(0, ownFormats.size()), ownFormats);
 }
 
 void TestBuiltInExporters::formatsDescribeThemselves_data()
