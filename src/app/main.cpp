@@ -1,24 +1,16 @@
-#include "Version.h"
-#include "AlgorithmRegistry.h"
-#include "DataExporterRegistry.h"
-#include "gtools/lib/serializable/GSerializableFactory.h"
-#include "settings/Settings.h"
+#include "CommandLineProgram.h"
 
-#include <QCoreApplication>
-#include <QTextStream>
+#include <cstring>
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("Atlasmith"));
-    QCoreApplication::setOrganizationName(QStringLiteral("Atlasmith"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(ATLASMITH_VERSION));
-    registerSettingsClasses();
-    DataExporterRegistry::installAsDataFormatCatalog();
-    AlgorithmRegistry::installAsAlgorithmCatalog();
-
-    QTextStream out(stdout);
-    out << "Atlasmith " << ATLASMITH_VERSION << "\n";
-    out << "Settings classes: " << GSerializableFactory::instance().classNames().join(QStringLiteral(", ")) << "\n";
-    return 0;
+    // With arguments Atlasmith runs headless; the desktop program (no arguments or
+    // --gui) is not part of this build yet, so it shows the usage text instead.
+    const bool desktop = argc < 2 || std::strcmp(argv[1], "--gui") == 0;
+    if (desktop) {
+        static char help[] = "--help";
+        char* helpArguments[] = {argv[0], help, nullptr};
+        return CommandLineProgram::run(2, helpArguments);
+    }
+    return CommandLineProgram::run(argc, argv);
 }

@@ -3,6 +3,10 @@
 #include "SpriteImageNode.h"
 #include "settings/Settings.h"
 
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
 #include <QMultiHash>
 #include <QtConcurrent>
 
@@ -129,4 +133,25 @@ QHash<int, Sprite> PackerCore::spritesBySerial() const
     for (const Sprite& sprite : m_layoutSprites)
         bySerial.insert(sprite.serial(), sprite);
     return bySerial;
+}
+
+QString PackerCore::smartUpdateKey()
+{
+    const QString program = QFileInfo(QCoreApplication::applicationFilePath()).lastModified().toString(Qt::TextDate);
+    const QString keyText = m_settings->toByteArray() + program + QCoreApplication::applicationVersion() + m_model.fileKeys();
+    const QByteArray digest = QCryptographicHash::hash(keyText.toUtf8(), QCryptographicHash::Md5).toHex();
+    return QStringLiteral("$Atlasmith:SmartUpdate:%1$").arg(QString::fromLatin1(digest));
+}
+
+bool PackerCore::isSheetUnchanged()
+{
+    m_smartUpdateKeyText = smartUpdateKey();
+    const QString dataFile = m_settings->dataFileName().toString();
+    const QString textureFile = m_settings->textureFileName().toString();
+    if (dataFile.isEmpty() || textureFile.isEmpty() || !QFileInfo::exists(dataFile) || !QFileInfo::exists(textureFile))
+        return false;
+    QFile file(dataFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    return QString::fromLatin1(file.readAll()).contains(m_smartUpdateKeyText);
 }

@@ -37,6 +37,12 @@ public:
     PackedResult pack(const Abortable* job, int baseFactor);
     QHash<int, Sprite> spritesBySerial() const;
 
+    // "$Atlasmith:SmartUpdate:<md5>$" over the settings, the program build and the
+    // identity of every sprite file.
+    QString smartUpdateKey();
+    // Computes the key and tells whether the current outputs already carry it.
+    bool isSheetUnchanged();
+
     const LayoutSearch& layoutSearch() const { return m_layoutSearch; }
     const QList<Sprite>& sprites() const { return m_sprites; }
     const QList<Sprite>& layoutSprites() const { return m_layoutSprites; }

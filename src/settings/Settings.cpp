@@ -222,6 +222,17 @@ void Settings::addFile(const QString& path)
     setFileList(files);
 }
 
+void Settings::addCommandLineFiles(const QString& path)
+{
+    const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    const QStringList files = fileList().toStringList();
+    if (files.contains(absolute))
+        return;
+    GFileNameList list = fileList();
+    list.append(GFileName(absolute));
+    setFileList(list);
+}
+
 void Settings::removeFiles(const QStringList& paths)
 {
     QStringList files = fileList().toStringList();

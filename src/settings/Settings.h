@@ -42,6 +42,8 @@ public:
 
     void addFiles(const QStringList& paths);
     void addFile(const QString& path);
+    // Appends a path given on the command line, absolute and cleaned, unless it is listed.
+    void addCommandLineFiles(const QString& path);
     void removeFiles(const QStringList& paths);
 };
 

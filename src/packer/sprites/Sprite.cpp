@@ -28,6 +28,7 @@ public:
     GCachedImage processed;
     QSize sourceSize{-1, -1};
     QPoint trimOffset{0, 0};
+    QPoint padOffset{0, 0}; // where the picture sits inside its padding (no trimming)
     bool trimmed = false;
     quint32 hash = 0;
     double scale = -1.0;
@@ -170,7 +171,9 @@ void Sprite::runPipeline()
                 d->trimOffset = QPoint(0, 0);
         }
     } else {
+        const QSize unpadded = image.size();
         image = padImage(image, int(std::max(1u, d->commonDivisorX)), int(std::max(1u, d->commonDivisorY)), 0);
+        d->padOffset = QPoint((image.width() - unpadded.width()) / 2, (image.height() - unpadded.height()) / 2);
         d->sourceSize = image.size();
         d->trimmed = false;
         d->trimOffset = QPoint(0, 0);
@@ -194,11 +197,19 @@ QImage Sprite::variantImage(double scale, int extrude) const
         image = applyHeuristicMask(image);
     image = scaleImage(image, scale, static_cast<ScaleMode>(d->scaleMode));
     image = extrudeImage(image, extrude);
-    const auto scaled = [scale](int value) { return int(std::floor(float(value * scale) + 0.5f)); };
+
+    // Offsets and sizes of the processed sprite are in the units of the scale it was
+    // processed with; the variant's differ by the ratio of the two scales. The inner
+    // padding is added again around the cut, as the pipeline does.
+    const double factor = d->scale > 0.0 ? scale / d->scale : scale;
+    const auto scaled = [factor](double value) { return int(std::floor(float(value * factor) + 0.5f)); };
+    const QPoint origin = d->trimMode == SpriteSettings::None ? -d->padOffset : d->trimOffset;
     const QSize processed = processedSize();
-    const QRect rect(scaled(d->trimOffset.x()), scaled(d->trimOffset.y()), scaled(processed.width()),
-                     scaled(processed.height()));
-    image = image.copy(rect); // parts outside the image come out transparent
+    const int padding = int(d->innerPadding);
+    const int variantPadding = scaled(padding);
+    const QRect rect(scaled(origin.x()), scaled(origin.y()), scaled(processed.width() - 2 * padding),
+                     scaled(processed.height() - 2 * padding));
+    image = expandImage(image.copy(rect), variantPadding); // outside the image comes out transparent
     if (d->shapeDebug)
         image = outlineImage(image);
     return reduceImage(image, static_cast<SettingsBase::OutputFormat>(d->outputFormat), QColor::fromRgba(d->backgroundColor),

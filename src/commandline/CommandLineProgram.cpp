@@ -1,0 +1,58 @@
+#include "CommandLineProgram.h"
+
+#include "AlgorithmRegistry.h"
+#include "CommandLineSequencer.h"
+#include "ConsoleStream.h"
+#include "DataExporterRegistry.h"
+#include "PackedResult.h"
+#include "PackerConsole.h"
+#include "SpriteTreeNode.h"
+#include "settings/Settings.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QTimer>
+
+#include <memory>
+
+void CommandLineProgram::initialize()
+{
+    registerSettingsClasses();
+    qRegisterMetaType<PackedResult>("PackedResult");
+    qRegisterMetaType<SpriteTreeNode::ErrorClass>("SpriteTreeNode::ErrorClass");
+    DataExporterRegistry::installAsDataFormatCatalog();
+    AlgorithmRegistry::installAsAlgorithmCatalog();
+    PackerConsole::install([](int level, const QString& text) { ConsoleStream::instance()->print(level, text); });
+}
+
+int CommandLineProgram::run(int argc, char* argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+
+    // Flash import renders into images, which needs a GUI application object; it runs
+    // on the offscreen platform, so no display is needed.
+    std::unique_ptr<QCoreApplication> application;
+    if (arguments.contains(QStringLiteral("--enable-swf-import"))) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        application = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    QCoreApplication::setApplicationName(QStringLiteral("Atlasmith"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Atlasmith"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(ATLASMITH_VERSION));
+    initialize();
+
+    if (arguments.contains(QStringLiteral("--quiet")))
+        ConsoleStream::instance()->setVerbosity(-1);
+    else if (arguments.contains(QStringLiteral("--verbose")))
+        ConsoleStream::instance()->setVerbosity(2);
+
+    CommandLineSequencer sequencer(arguments);
+    QTimer::singleShot(0, &sequencer, &CommandLineSequencer::init);
+    application->exec();
+    return sequencer.exitCode();
+}

@@ -1,0 +1,45 @@
+#include "ConsoleStream.h"
+
+#include <QMutexLocker>
+
+#include <cstdio>
+
+ConsoleStream* ConsoleStream::instance()
+{
+    static ConsoleStream* const console = new ConsoleStream();
+    return console;
+}
+
+ConsoleStream::ConsoleStream()
+    : m_out(stdout)
+    , m_err(stderr)
+{
+}
+
+void ConsoleStream::print(int level, const QString& text)
+{
+    if (level > m_verbosity)
+        return;
+    QMutexLocker lock(&m_mutex);
+    m_out << text << '\n';
+    m_out.flush();
+}
+
+void ConsoleStream::printError(const QString& message)
+{
+    printPrefixed(QStringLiteral("Atlasmith:: error: "), message);
+}
+
+void ConsoleStream::printWarning(const QString& message)
+{
+    printPrefixed(QStringLiteral("Atlasmith:: warning: "), message);
+}
+
+void ConsoleStream::printPrefixed(const QString& prefix, const QString& message)
+{
+    QString text = message;
+    text.replace(QLatin1Char('\n'), QLatin1Char('\n') + prefix);
+    QMutexLocker lock(&m_mutex);
+    m_err << prefix << text << '\n';
+    m_err.flush();
+}

@@ -1,0 +1,237 @@
+// Preview and publish jobs on the worker thread: signals, outputs, smart update, abort,
+// sprites that do not fit, and AutoSD variants.
+#include "Atlasmith.h"
+#include "CommandLineProgram.h"
+#include "PackerJob.h"
+#include "settings/Settings.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+class TestPackerJob : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void previewJobSignals();
+    void publishWritesAndSkipsUnchanged();
+    void abortBeforeFirstStep();
+    void spritesThatDoNotFit();
+    void identicalLayoutVariantsHoldScaledPixels();
+    void repackedVariantsAndTheirChecks_data();
+    void repackedVariantsAndTheirChecks();
+
+private:
+    struct Run
+    {
+        QStringList errors;
+        QStringList warnings;
+        QStringList activity;
+        int sheetUpdates = 0;
+        int modelUpdates = 0;
+    };
+    Run runJob(int mode, Settings* settings, bool abortAtOnce = false);
+    Settings* project(const QString& name);
+    QString makeSprite(const QString& name, QSize size, QRgb colour);
+
+    QTemporaryDir m_dir;
+    QThread m_thread;
+    Atlasmith* m_queue = nullptr;
+};
+
+void TestPackerJob::initTestCase()
+{
+    CommandLineProgram::initialize();
+    m_queue = new Atlasmith();
+    m_queue->moveToThread(&m_thread);
+    m_thread.start();
+}
+
+void TestPackerJob::cleanupTestCase()
+{
+    QMetaObject::invokeMethod(m_queue, &Atlasmith::shutDown, Qt::QueuedConnection);
+    m_thread.wait();
+    delete m_queue;
+}
+
+QString TestPackerJob::makeSprite(const QString& name, QSize size, QRgb colour)
+{
+    const QString path = m_dir.filePath(name);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(colour);
+    // A gradient, so that scaled copies can be told apart from shifted ones.
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixel(x, y, qRgba(qRed(colour), (x * 255) / size.width(), (y * 255) / size.height(), 255));
+    }
+    image.save(path, "PNG");
+    return path;
+}
+
+Settings* TestPackerJob::project(const QString& name)
+{
+    auto* settings = new Settings();
+    settings->setFileList(GFileNameList(QStringList{m_dir.filePath(name)}));
+    settings->setTextureFileName(GFileName(m_dir.filePath(name + QStringLiteral("-out/sheet-hd.png"))));
+    settings->setDataFileName(GFileName(m_dir.filePath(name + QStringLiteral("-out/sheet-hd.json"))));
+    settings->setDataFormat(QStringLiteral("json"));
+    settings->globalSpriteSettings()->setTrimMode(SpriteSettings::None);
+    return settings;
+}
+
+TestPackerJob::Run TestPackerJob::runJob(int mode, Settings* settings, bool abortAtOnce)
+{
+    Run run;
+    auto* job = new PackerJob(m_queue, mode, settings);
+    connect(job, &PackerJob::error, this, [&run](const QString& m) { run.errors.append(m); });
+    connect(job, &PackerJob::warning, this, [&run](const QString& m) { run.warnings.append(m); });
+    connect(job, &PackerJob::activity, this, [&run](int, const QString& m) { run.activity.append(m); });
+    connect(job, &PackerJob::sheetUpdated, this, [&run] { ++run.sheetUpdates; });
+    connect(job, &PackerJob::modelUpdated, this, [&run] { ++run.modelUpdates; });
+    QSignalSpy done(job, &PackerJob::done);
+    if (abortAtOnce)
+        job->abort();
+    QMetaObject::invokeMethod(m_queue, [this, job] { m_queue->addJob(job); }, Qt::QueuedConnection);
+    // The spy counts on the worker thread; poll rather than wait, so that a job that is
+    // done before the wait starts is not missed.
+    QElapsedTimer timer;
+    timer.start();
+    while (done.isEmpty() && timer.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (done.isEmpty())
+        qFatal("job did not finish");
+    QCoreApplication::processEvents();
+    QMetaObject::invokeMethod(job, &PackerJob::deleteJob, Qt::QueuedConnection);
+    return run;
+}
+
+void TestPackerJob::previewJobSignals()
+{
+    makeSprite(QStringLiteral("preview/a.png"), QSize(10, 10), 0xff0000ff);
+    const Run run = runJob(PackerJob::Preview, project(QStringLiteral("preview")));
+    QCOMPARE(run.errors, QStringList());
+    QCOMPARE(run.modelUpdates, 1);
+    QCOMPARE(run.sheetUpdates, 1);
+    QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("preview-out/sheet-hd.png"))));
+}
+
+void TestPackerJob::publishWritesAndSkipsUnchanged()
+{
+    const QString sprite = makeSprite(QStringLiteral("publish/a.png"), QSize(12, 8), 0xffff0000);
+    makeSprite(QStringLiteral("publish/b.png"), QSize(6, 6), 0xff00ff00);
+    Run run = runJob(PackerJob::Publish, project(QStringLiteral("publish")));
+    QCOMPARE(run.errors, QStringList());
+    QCOMPARE(run.activity.filter(QStringLiteral("Resulting sprite sheet is ")).size(), 1);
+    QVERIFY(run.activity.contains(QStringLiteral("Writing sprite sheet to %1").arg(m_dir.filePath(QStringLiteral("publish-out/sheet-hd.png")))));
+    const QString data = m_dir.filePath(QStringLiteral("publish-out/sheet-hd.json"));
+    QFile file(data);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().contains("$Atlasmith:SmartUpdate:"));
+    file.close();
+
+    run = runJob(PackerJob::Publish, project(QStringLiteral("publish")));
+    QVERIFY(run.activity.contains(QStringLiteral("Nothing to do - sprite sheet not changed")));
+
+    QFile touched(sprite);
+    QVERIFY(touched.open(QIODevice::ReadWrite));
+    touched.setFileTime(QDateTime::currentDateTime().addSecs(30), QFileDevice::FileModificationTime);
+    touched.close();
+    run = runJob(PackerJob::Publish, project(QStringLiteral("publish")));
+    QVERIFY(!run.activity.contains(QStringLiteral("Nothing to do - sprite sheet not changed")));
+
+    QFile::remove(m_dir.filePath(QStringLiteral("publish-out/sheet-hd.png")));
+    run = runJob(PackerJob::Publish, project(QStringLiteral("publish")));
+    QVERIFY(QFile::exists(m_dir.filePath(QStringLiteral("publish-out/sheet-hd.png"))));
+}
+
+void TestPackerJob::abortBeforeFirstStep()
+{
+    makeSprite(QStringLiteral("abort/a.png"), QSize(10, 10), 0xff0000ff);
+    const Run run = runJob(PackerJob::Publish, project(QStringLiteral("abort")), true);
+    QCOMPARE(run.activity.first(), QStringLiteral("Aborting..."));
+    QCOMPARE(run.modelUpdates, 0);
+    QCOMPARE(run.errors, QStringList());
+    QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("abort-out/sheet-hd.png"))));
+}
+
+void TestPackerJob::spritesThatDoNotFit()
+{
+    makeSprite(QStringLiteral("big/huge.png"), QSize(100, 100), 0xff0000ff);
+    makeSprite(QStringLiteral("big/small.png"), QSize(10, 10), 0xff00ff00);
+    Settings* settings = project(QStringLiteral("big"));
+    settings->setMaxTextureSize(QSize(64, 64));
+    const Run run = runJob(PackerJob::Publish, settings);
+    QCOMPARE(run.errors, QStringList{QStringLiteral("Not all sprites could be packed into the texture!")});
+    QCOMPARE(run.warnings, QStringList{QStringLiteral("huge.png")});
+    QVERIFY(QFile::exists(m_dir.filePath(QStringLiteral("big-out/sheet-hd.png"))));
+}
+
+void TestPackerJob::identicalLayoutVariantsHoldScaledPixels()
+{
+    makeSprite(QStringLiteral("ident/a.png"), QSize(16, 8), 0xff102030);
+    makeSprite(QStringLiteral("ident/b.png"), QSize(8, 12), 0xff405060);
+    Settings* settings = project(QStringLiteral("ident"));
+    settings->setMainExtension(QStringLiteral("-hd"));
+    settings->setForceIdenticalLayout(true);
+    auto* half = new AutoSDSettings();
+    half->setScale(0.5);
+    half->setExtension(QString());
+    settings->appendAutoSDSettings(half);
+    const Run run = runJob(PackerJob::Publish, settings);
+    QCOMPARE(run.errors, QStringList());
+    QCOMPARE(run.sheetUpdates, 1);
+    const QImage full(m_dir.filePath(QStringLiteral("ident-out/sheet-hd.png")));
+    const QImage halfSheet(m_dir.filePath(QStringLiteral("ident-out/sheet.png")));
+    QVERIFY(!full.isNull() && !halfSheet.isNull());
+    QCOMPARE(halfSheet.size(), full.size() / 2);
+    // The variant's sprite sits at the halved position with the halved picture.
+    QFile data(m_dir.filePath(QStringLiteral("ident-out/sheet.json")));
+    QVERIFY(data.open(QIODevice::ReadOnly));
+    QVERIFY(data.readAll().contains("\"w\":8,\"h\":4"));
+}
+
+void TestPackerJob::repackedVariantsAndTheirChecks_data()
+{
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("half size") << 0.5 << "" << "";
+    QTest::newRow("zero scale") << 0.0 << "" << "AutoSD variant 1 has the scale 0; scales must be positive";
+    QTest::newRow("same file names") << 0.5 << "-hd" << "equals that of the main output";
+}
+
+void TestPackerJob::repackedVariantsAndTheirChecks()
+{
+    QFETCH(double, scale);
+    QFETCH(QString, extension);
+    QFETCH(QString, error);
+    const QString name = QStringLiteral("variants-%1").arg(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
+    makeSprite(name + QStringLiteral("/a.png"), QSize(20, 20), 0xff0000ff);
+    Settings* settings = project(name);
+    settings->setMainExtension(QStringLiteral("-hd"));
+    auto* variant = new AutoSDSettings();
+    variant->setScale(scale);
+    variant->setExtension(extension);
+    settings->appendAutoSDSettings(variant);
+    const Run run = runJob(PackerJob::Publish, settings);
+    if (error.isEmpty()) {
+        QCOMPARE(run.errors, QStringList());
+        QCOMPARE(run.sheetUpdates, 2);
+        QCOMPARE(QImage(m_dir.filePath(name + QStringLiteral("-out/sheet.png"))).isNull(), false);
+    } else {
+        QCOMPARE(run.errors.size(), 1);
+        QVERIFY2(run.errors.first().contains(error), qPrintable(run.errors.first()));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestPackerJob)
+#include "tst_packerjob.moc"
