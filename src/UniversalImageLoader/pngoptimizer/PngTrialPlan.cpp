@@ -102,10 +102,11 @@ PngTrialPlan::PngTrialPlan(const PngOptimizerOptions& options, bool lowBitDepthO
         const quint32 masked = userSets[kind] & validMask(setKind);
         if (!masked && userSets[kind])
             throw PngOptimizerFailure{QStringLiteral("Iteration parameter(s) out of range")};
+        const quint32 preset = presetSet(options.presetLevel, setKind) & validMask(setKind);
         if (!masked)
-            m_sets[kind] = presetSet(options.presetLevel, setKind);
+            m_sets[kind] = preset;
         else
-            m_sets[kind] = options.presetLevel >= 0 ? masked | presetSet(options.presetLevel, setKind) : masked;
+            m_sets[kind] = options.presetLevel >= 0 ? masked | preset : masked;
     }
     if (!m_sets[CompressionLevels])
         m_sets[CompressionLevels] = 1u << 9;
