@@ -1,4 +1,5 @@
 #include "Version.h"
+#include "AlgorithmRegistry.h"
 #include "DataExporterRegistry.h"
 #include "gtools/lib/serializable/GSerializableFactory.h"
 #include "settings/Settings.h"
@@ -14,6 +15,7 @@ int main(int argc, char* argv[])
     QCoreApplication::setApplicationVersion(QStringLiteral(ATLASMITH_VERSION));
     registerSettingsClasses();
     DataExporterRegistry::installAsDataFormatCatalog();
+    AlgorithmRegistry::installAsAlgorithmCatalog();
 
     QTextStream out(stdout);
     out << "Atlasmith " << ATLASMITH_VERSION << "\n";

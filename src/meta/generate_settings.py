@@ -144,7 +144,9 @@ class SettingsClass:
         self.name = data["name"]
         self.members = [Member(m, enums_by_qualified) for m in data["members"]]
         self.enums = [enums_by_name[(self.name, e)] for e in data.get("enums", [])]
-        self.own_enums = [e for e in enums_by_name.values() if e["scope"] == self.name]
+        # Declared in registration order: the meta-object lists enums as they are declared.
+        self.own_enums = self.enums + [e for e in enums_by_name.values()
+                                       if e["scope"] == self.name and e not in self.enums]
         self.legacy_keys = data.get("legacyKeys", [])
 
     @property
@@ -198,6 +200,8 @@ class SettingsClass:
         w("")
         w("    explicit %s(QObject* parent = nullptr);" % self.name)
         w("    ~%s() override;\n" % self.name)
+        w("    void save(GSerializableWriter& writer) const override;")
+        w("    void load(GSerializableNode& node) override;")
         w("    void reset() override;")
         w("    GSerializable* clone() const override;\n")
         for m in self.members:
@@ -212,7 +216,8 @@ class SettingsClass:
             w("\nprivate:\n    void adoptAutoSDSettings(AutoSDSettings* item);")
             w("    void releaseAutoSDSettings(AutoSDSettings* item);")
             w("    void connectAutoSDSettings();")
-        w("\nprivate:\n    bool owns(const QObject* object) const;\n")
+        w("\nprivate:\n    bool owns(const QObject* object) const;")
+        w("    void loadValue(const QString& key, const GSerializableNode& value);\n")
         for m in self.members:
             w("    %s m_%s;" % (m.storage, m.name))
         w("};")
@@ -251,7 +256,9 @@ class SettingsClass:
         w = out.append
         w("// Generated from settingsmodel.json by generate_settings.py. Do not edit.")
         w('#include "%s.h"\n' % self.name)
-        w('#include "gtools/lib/serializable/GSerializableFactory.h"\n')
+        w('#include "gtools/lib/serializable/GSerializableFactory.h"')
+        w('#include "gtools/lib/serializable/GSerializableNode.h"')
+        w('#include "gtools/lib/serializable/GSerializableWriter.h"\n')
         for e in self.own_enums:
             w(enum_table_definition(e))
         w(self.constructor())
@@ -262,6 +269,8 @@ class SettingsClass:
             w(self.accessor_definitions(m))
         if self.has_autosd:
             w(self.autosd_helpers())
+        w(self.save())
+        w(self.load())
         w(self.reset())
         w(self.clone())
         return "\n".join(out)
@@ -400,6 +409,64 @@ class SettingsClass:
             "        releaseAutoSDSettings(item);\n"
             "        connect(item, &GSerializable::propertyChanged, this, &%(cls)s::emitAutoSDSettingsChanged);\n"
             "    }\n}\n" % dict(cls=cls))
+
+    def save(self):
+        lines = ["    writer.beginStruct(QString::fromLatin1(metaObject()->className()));"]
+        for m in self.members:
+            if not m.saved:
+                continue
+            key = '    writer.writeKey(QStringLiteral("%s"));' % m.name
+            if m.kind == "child":
+                lines.append("    if (m_%s) {\n    %s\n        writer << static_cast<const GSerializable*>(m_%s.data());\n    }"
+                             % (m.name, key, m.name))
+            elif m.kind == "enum":
+                lines.append(key)
+                lines.append("    writer.writeEnum(m_%s);" % m.name)
+            elif m.kind == "autosdlist":
+                lines.append(key)
+                lines.append("    writer << autoSDSettings();")
+            else:
+                lines.append(key)
+                lines.append("    writer << m_%s;" % m.name)
+        lines.append("    writer.endStruct();")
+        return "void %s::save(GSerializableWriter& writer) const\n{\n%s\n}\n" % (self.name, "\n".join(lines))
+
+    def load(self):
+        branches = []
+        for m in self.members:
+            cond = 'key == QLatin1String("%s")' % m.name
+            if m.kind == "child":
+                body = ("        auto* child = value.readStruct<%s>();\n"
+                        "        m_%s = child;\n        child->setParent(this);" % (m.child_class, m.name))
+            elif m.kind == "enum":
+                body = "        value.readEnum(m_%s);" % m.name
+            elif m.kind == "autosdlist":
+                body = ("        const AutoSDSettingsList items = value.readStructArray<AutoSDSettings>();\n"
+                        "        for (AutoSDSettings* previous : autoSDSettings())\n"
+                        "            releaseAutoSDSettings(previous);\n"
+                        "        m_autoSDSettings.clear();\n"
+                        "        for (AutoSDSettings* item : items)\n            adoptAutoSDSettings(item);\n"
+                        "        connectAutoSDSettings();")
+            else:
+                body = "        value.read(m_%s);" % m.name
+            branches.append((cond, body))
+        for legacy in self.legacy_keys:
+            branches.append(('key == QLatin1String("%s")' % legacy["key"], "        value.read(m_%s);" % legacy["member"]))
+        chain = "\n".join(
+            "%sif (%s) {\n%s\n    }" % ("    " if i == 0 else "    } else ", cond, body)
+            for i, (cond, body) in enumerate(branches)).replace("\n    }\n    } else ", "\n    } else ")
+        return (
+            "void %s::load(GSerializableNode& node)\n{\n"
+            "    GSerializableNode cursor = node;\n"
+            "    while (!cursor.isNull()) {\n"
+            "        cursor.expectKey(QStringLiteral(\"struct\"));\n"
+            "        const QString key = cursor.text();\n"
+            "        cursor = cursor.nextSibling();\n"
+            "        loadValue(key, cursor);\n"
+            "        cursor = cursor.nextSibling();\n"
+            "    }\n}\n\n"
+            "void %s::loadValue(const QString& key, const GSerializableNode& value)\n{\n%s\n}\n"
+            % (self.name, self.name, chain))
 
     def reset(self):
         lines = []

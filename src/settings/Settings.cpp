@@ -1,14 +1,22 @@
 #include "Settings.h"
 
 #include "DataFormatCatalog.h"
+#include "LegacySettings.h"
+#include "gtools/lib/core/GSettings.h"
+#include "gtools/lib/serializable/GSerializableReader.h"
+#include "gtools/lib/serializable/GSerializableWriter.h"
+#include "gtools/lib/core/AtomicFileWriter.h"
 #include "gtools/lib/core/Error.h"
 #include "gtools/lib/core/NumberUtils.h"
 #include "gtools/lib/serializable/GSerializableFactory.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <cmath>
+#include <memory>
 
 Settings::Settings(QObject* parent)
     : SettingsBase(parent)
@@ -17,6 +25,133 @@ Settings::Settings(QObject* parent)
 
 void Settings::setVerbose(bool)
 {
+}
+
+namespace {
+
+const QString defaultSettingsKey = QStringLiteral("defaultSettings");
+
+// Where the markup of an XML project starts: after a byte-order mark and white space.
+int markupStart(const QByteArray& head)
+{
+    int position = head.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    while (position < head.size() && QChar::isSpace(uchar(head.at(position))))
+        ++position;
+    return position;
+}
+
+// XML projects start with '<'; the older binary format starts with the length of its
+// header string.
+bool looksLikeXml(QFile& file)
+{
+    const QByteArray head = file.peek(4096);
+    const int start = markupStart(head);
+    return start < head.size() && head.at(start) == '<';
+}
+
+Settings* readProject(const QDir& baseDirectory, const QByteArray& data, const QString& fileName)
+{
+    GSerializableReader reader(baseDirectory, data.mid(markupStart(data)));
+    std::unique_ptr<GSerializable> root(reader.readRoot());
+    auto* settings = qobject_cast<Settings*>(root.get());
+    if (!settings) {
+        throw Error(39, QStringLiteral("%1 is not an Atlasmith project: it holds %2 settings")
+                            .arg(fileName, QString::fromLatin1(root->metaObject()->className())));
+    }
+    root.release();
+    return settings;
+}
+
+} // namespace
+
+Settings* Settings::loadFromFile(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(22, QStringLiteral("Can't open file %1 for reading: %2\n").arg(fileName, file.errorString()));
+    if (file.size() == 0)
+        return loadDefaults();
+    if (looksLikeXml(file)) {
+        Settings* settings = readProject(QFileInfo(fileName).absoluteDir(), file.readAll(), fileName);
+        settings->upgradeLoadedSettings();
+        return settings;
+    }
+    file.close();
+    LegacySettings legacy;
+    legacy.readLegacyProject(fileName);
+    return legacy.convertLegacySettings();
+}
+
+Settings* Settings::loadDefaults()
+{
+    const QByteArray stored = GSettings().value(defaultSettingsKey).toByteArray();
+    if (!stored.isEmpty()) {
+        try {
+            std::unique_ptr<Settings> settings(readProject(QDir::current(), stored, defaultSettingsKey));
+            settings->setFileList(GFileNameList());
+            settings->setTextureFileName(GFileName());
+            settings->setDataFileName(GFileName());
+            settings->andEngine()->setJavaFileName(GFileName());
+            settings->setModified(false);
+            settings->upgradeLoadedSettings();
+            return settings.release();
+        } catch (const Error&) {
+            // Broken stored defaults fall back to the built-in ones.
+        }
+    }
+    return new Settings();
+}
+
+void Settings::saveToFile(const QString& fileName)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        GSerializableWriter writer(QFileInfo(fileName).absoluteDir(), &buffer);
+        writer.beginDocument();
+        writer << static_cast<const GSerializable*>(this);
+        writer.endDocument();
+    }
+    if (!AtomicFileWriter::write(fileName, buffer.data()))
+        throw Error(21, QStringLiteral("Can't save %1").arg(fileName));
+    setModified(false);
+}
+
+void Settings::saveAsDefault() const
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        GSerializableWriter writer(QDir::current(), &buffer);
+        writer.beginDocument();
+        writer << static_cast<const GSerializable*>(this);
+        writer.endDocument();
+    }
+    GSettings().setValue(defaultSettingsKey, buffer.data());
+}
+
+QString Settings::toByteArray() const
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        GSerializableWriter writer(QDir::current(), &buffer);
+        writer << static_cast<const GSerializable*>(this);
+    }
+    return QString::fromLatin1(buffer.data());
+}
+
+void Settings::upgradeLoadedSettings()
+{
+    if (fileFormatVersion() == 0) {
+        algorithmSettings()->setSizeConstraints(allowFreeSize() ? AlgorithmSettings::AnySize : AlgorithmSettings::POT);
+        SpriteSettings* sprite = globalSpriteSettings();
+        if (sprite->trim())
+            sprite->setTrimMode(SpriteSettings::Trim);
+        else
+            sprite->setTrimMode(sprite->crop() ? SpriteSettings::CropKeepPos : SpriteSettings::None);
+    }
+    setFileFormatVersion(1);
 }
 
 void Settings::selectDataFormat(const QString& name)

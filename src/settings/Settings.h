@@ -13,6 +13,20 @@ class Settings : public SettingsBase
 public:
     explicit Settings(QObject* parent = nullptr);
 
+    // Opens a project file of either format; the caller owns the result. An empty file
+    // gives the stored defaults. Throws Error (22 cannot open, 39/55 malformed XML, ...).
+    static Settings* loadFromFile(const QString& fileName);
+    // The user's stored default project, or the built-in defaults; never throws.
+    static Settings* loadDefaults();
+
+    // Writes the project atomically; throws Error 21 and keeps the modified flag on failure.
+    void saveToFile(const QString& fileName);
+    void saveAsDefault() const;
+    // The root struct alone, without declaration or formatting, for change detection.
+    QString toByteArray() const;
+    // Turns settings of file-format version 0 into the current layout.
+    void upgradeLoadedSettings();
+
     // A document's verbose flag belongs to the project file: the setter leaves it alone.
     void setVerbose(bool verbose) override;
 

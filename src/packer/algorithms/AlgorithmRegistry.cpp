@@ -42,3 +42,14 @@ const Algorithm* AlgorithmRegistry::findByName(const QString& name) const
     }
     return nullptr;
 }
+
+int AlgorithmRegistry::algorithmId(const QString& name) const
+{
+    const Algorithm* algorithm = findByName(name);
+    return algorithm ? algorithm->id() : -1;
+}
+
+void AlgorithmRegistry::installAsAlgorithmCatalog()
+{
+    AlgorithmCatalog::install(&instance());
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/AlgorithmCatalog.h"
+
 #include <QList>
 #include <QStringList>
 
@@ -9,7 +11,7 @@
 class Algorithm;
 
 // The layout algorithms in their fixed order: MaxRects, then Basic.
-class AlgorithmRegistry
+class AlgorithmRegistry : public AlgorithmCatalog
 {
 public:
     static AlgorithmRegistry& instance();
@@ -20,6 +22,13 @@ public:
     const Algorithm* algorithm(int id) const;
     // The algorithm with exactly this name, or null.
     const Algorithm* findByName(const QString& name) const;
+
+    // AlgorithmCatalog
+    QStringList algorithmNames() const override { return m_names; }
+    int algorithmId(const QString& name) const override;
+
+    // Makes this registry the settings library's catalog of algorithms.
+    static void installAsAlgorithmCatalog();
 
 private:
     AlgorithmRegistry();

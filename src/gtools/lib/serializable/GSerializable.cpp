@@ -1,5 +1,10 @@
 #include "GSerializable.h"
 
+#include "GSerializableWriter.h"
+
+#include <QBuffer>
+#include <QDir>
+
 GSerializable::GSerializable(QObject* parent)
     : QObject(parent)
 {
@@ -19,4 +24,17 @@ void GSerializable::setModified(bool modified)
         if (auto* settingsChild = qobject_cast<GSerializable*>(child))
             settingsChild->setModified(false);
     }
+}
+
+QString GSerializable::toXml(const GSerializable* object)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        GSerializableWriter writer(QDir::current(), &buffer);
+        writer.beginDocument();
+        writer << object;
+        writer.endDocument();
+    }
+    return QString::fromLatin1(buffer.data());
 }

@@ -2,6 +2,9 @@
 
 #include <QObject>
 
+class GSerializableNode;
+class GSerializableWriter;
+
 // Base of every settings class: a modified flag that travels through the object tree,
 // the propertyChanged() signal, and the reset and clone operations.
 class GSerializable : public QObject
@@ -17,8 +20,17 @@ public:
     // outermost first. false: clears this object and its whole settings subtree silently.
     virtual void setModified(bool modified);
 
+    // Writes the object as one struct element.
+    virtual void save(GSerializableWriter& writer) const = 0;
+    // Reads the key/value pairs starting at the struct's first child, straight into the
+    // members: no setter runs and nothing is marked modified.
+    virtual void load(GSerializableNode& node) = 0;
     virtual void reset() = 0;
     virtual GSerializable* clone() const = 0;
+
+    // The object as a whole XML document (file names relative to the current directory),
+    // each byte of its UTF-8 text taken as one character.
+    static QString toXml(const GSerializable* object);
 
 signals:
     void propertyChanged();
