@@ -1,5 +1,6 @@
 #include "BuiltInPlugins.h"
 
+#include "plugins/PNGLoaderPlugin.h"
 #include "plugins/QtFallbackLoaderPlugin.h"
 
 namespace QtUniversalImageLoader {
@@ -25,7 +26,7 @@ QList<ImageLoaderPluginFactory> builtInPluginFactories()
         // slot 4: PSD
         // slot 5: PVR
         // slot 6: TIFF
-        // slot 7: PNG
+        &createPlugin<PNGLoaderPlugin>,
         // The fallback asks the loader which extensions the plug-ins above already read
         // and write, so it must come last.
         &createPlugin<QtFallbackLoaderPlugin>,

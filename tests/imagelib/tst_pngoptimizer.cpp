@@ -347,7 +347,7 @@ void TestPngOptimizer::newOptimizerAllowsEveryStep()
     QCOMPARE(o.presetLevel, -1);
     QCOMPARE(o.interlace + o.noBitDepthReduction + o.noColorTypeReduction + o.noPaletteReduction + o.noIDATRecoding, 0);
     QCOMPARE(o.compressionLevels | o.memoryLevels | o.strategies | o.filters, 0u);
-    optimizer.setNeedPaletteReduction(true);
+    optimizer.setNeedPaletteReduction(false);
     optimizer.setNeedInterlacing(true);
     QCOMPARE(o.noPaletteReduction, 1);
     QCOMPARE(o.interlace, 1);

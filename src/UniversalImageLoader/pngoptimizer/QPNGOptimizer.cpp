@@ -35,24 +35,24 @@ void QPNGOptimizer::setZlibWindowSize(unsigned short windowBits)
     m_options->windowBits = windowBits;
 }
 
-void QPNGOptimizer::setNeedBitDepthReduction(bool forbid)
+void QPNGOptimizer::setNeedBitDepthReduction(bool need)
 {
-    m_options->noBitDepthReduction = forbid;
+    m_options->noBitDepthReduction = need ? 0 : 1;
 }
 
-void QPNGOptimizer::setNeedColorTypeReduction(bool forbid)
+void QPNGOptimizer::setNeedColorTypeReduction(bool need)
 {
-    m_options->noColorTypeReduction = forbid;
+    m_options->noColorTypeReduction = need ? 0 : 1;
 }
 
-void QPNGOptimizer::setNeedPaletteReduction(bool forbid)
+void QPNGOptimizer::setNeedPaletteReduction(bool need)
 {
-    m_options->noPaletteReduction = forbid;
+    m_options->noPaletteReduction = need ? 0 : 1;
 }
 
-void QPNGOptimizer::setNeedIDATRecording(bool forbid)
+void QPNGOptimizer::setNeedIDATRecording(bool need)
 {
-    m_options->noIDATRecoding = forbid;
+    m_options->noIDATRecoding = need ? 0 : 1;
 }
 
 void QPNGOptimizer::setFilterRange(FilterRange range)

@@ -52,11 +52,11 @@ public:
     void setPresetOptimization(short level);
     void setNeedInterlacing(bool interlace);
     void setZlibWindowSize(unsigned short windowBits);
-    // true forbids the step (the switches are "no ..." switches).
-    void setNeedBitDepthReduction(bool forbid);
-    void setNeedColorTypeReduction(bool forbid);
-    void setNeedPaletteReduction(bool forbid);
-    void setNeedIDATRecording(bool forbid);
+    // true allows the step, false forbids it; a step whose setter is never called is allowed.
+    void setNeedBitDepthReduction(bool need);
+    void setNeedColorTypeReduction(bool need);
+    void setNeedPaletteReduction(bool need);
+    void setNeedIDATRecording(bool need);
 
     void setFilterRange(FilterRange range);
     void setCompressionLevels(const QList<int>& levels);
