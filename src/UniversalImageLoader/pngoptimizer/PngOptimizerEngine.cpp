@@ -172,7 +172,8 @@ QByteArray PngOptimizerEngine::runTrials(const PngStreamWriter& writer)
     }
 
     m_log.print("\nTrying:\n");
-    PngTrialSearch search(writer, trials, quint32(qMin<quint64>(m_maxIdatSize, 0x7FFFFFFF)));
+    const bool lowBitDepthOrPalette = m_image.bitDepth < 8 || m_image.isPalette();
+    PngTrialSearch search(writer, trials, quint32(qMin<quint64>(m_maxIdatSize, 0x7FFFFFFF)), lowBitDepthOrPalette ? 0 : 5);
     search.run(m_maxThreads > 0 ? m_maxThreads : PngTrialSearch::threadsFor(trials.size(), m_status.idatTotal));
     for (const QString& warning : search.warnings())
         m_log.printText(QStringLiteral("Warning: %1\n").arg(warning));

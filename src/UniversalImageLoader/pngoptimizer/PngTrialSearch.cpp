@@ -8,15 +8,26 @@
 #include <QThreadPool>
 #include <QtConcurrent>
 
+#include <algorithm>
 #include <atomic>
 #include <new>
 
-PngTrialSearch::PngTrialSearch(const PngStreamWriter& writer, const QVector<PngTrialParams>& trials, quint32 maxIdatSize)
+PngTrialSearch::PngTrialSearch(const PngStreamWriter& writer, const QVector<PngTrialParams>& trials, quint32 maxIdatSize,
+                               int preferredFilter)
     : m_writer(writer)
     , m_trials(trials)
     , m_bound(maxIdatSize)
     , m_sizes(trials.size(), TooBig)
 {
+    // Deflate with the likely filter first, Huffman-only and run-length coding (rarely the
+    // smallest, but quick to give up once a bound exists) last.
+    const auto rank = [&trials, preferredFilter](int trial) {
+        const PngTrialParams& params = trials.at(trial);
+        return (params.strategy >= 2 ? 2 : 0) + (params.filter != preferredFilter ? 1 : 0);
+    };
+    for (int i = 0; i < trials.size(); ++i)
+        m_runOrder.append(i);
+    std::stable_sort(m_runOrder.begin(), m_runOrder.end(), [&rank](int a, int b) { return rank(a) < rank(b); });
 }
 
 int PngTrialSearch::threadsFor(int trialCount, quint64 expectedStreamSize)
@@ -31,8 +42,8 @@ void PngTrialSearch::run(int maxThreads)
 {
     std::atomic<int> next{0};
     const auto worker = [this, &next] {
-        for (int trial = next++; trial < m_trials.size(); trial = next++)
-            runTrial(trial);
+        for (int position = next++; position < m_runOrder.size(); position = next++)
+            runTrial(m_runOrder.at(position));
     };
     const int helpers = qMin(maxThreads, m_trials.size()) - 1;
     if (helpers <= 0) {

@@ -19,7 +19,10 @@ class PngTrialSearch
 public:
     static constexpr quint32 TooBig = 0x80000000u;
 
-    PngTrialSearch(const PngStreamWriter& writer, const QVector<PngTrialParams>& trials, quint32 maxIdatSize);
+    // preferredFilter is the filter most likely to win; its trials start first so that the
+    // bound tightens early. The order in which trials run never changes which one wins.
+    PngTrialSearch(const PngStreamWriter& writer, const QVector<PngTrialParams>& trials, quint32 maxIdatSize,
+                   int preferredFilter);
 
     // maxThreads 1 runs the trials one after another in the calling thread.
     void run(int maxThreads);
@@ -39,6 +42,7 @@ private:
 
     const PngStreamWriter& m_writer;
     const QVector<PngTrialParams> m_trials;
+    QVector<int> m_runOrder;
     QAtomicInteger<quint32> m_bound;
     QVector<quint32> m_sizes;
     QMutex m_mutex;
