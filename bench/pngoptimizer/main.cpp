@@ -5,7 +5,6 @@
 #include "pngoptimizer/PngOptimizerEngine.h"
 #include "pngoptimizer/PngOptimizerOptions.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -34,15 +33,10 @@ Result runEngine(const QByteArray& input, int preset, int threads)
     options.presetLevel = preset;
     PngOptimizerEngine engine(options);
     engine.setMaxThreads(threads);
-    QByteArray in = input;
-    QBuffer source(&in);
-    source.open(QIODevice::ReadOnly);
     QByteArray out;
-    QBuffer target(&out);
-    target.open(QIODevice::WriteOnly);
     QElapsedTimer timer;
     timer.start();
-    const QString error = engine.optimize(&source, &target);
+    const QString error = engine.optimize(input, out);
     Result result{out.size(), engine.trials().size(), timer.elapsed()};
     if (!error.isNull())
         result.size = -1;

@@ -156,18 +156,11 @@ inline QImage decodedPixels(const QByteArray& file)
 
 #include "pngoptimizer/PngOptimizerEngine.h"
 
-#include <QBuffer>
-
 // Runs the optimiser's engine over a PNG held in memory.
 inline QByteArray optimizePng(PngOptimizerEngine& engine, const QByteArray& input, QString* error = nullptr)
 {
-    QByteArray in = input;
-    QBuffer source(&in);
-    source.open(QIODevice::ReadOnly);
     QByteArray out;
-    QBuffer target(&out);
-    target.open(QIODevice::WriteOnly);
-    const QString result = engine.optimize(&source, &target);
+    const QString result = engine.optimize(input, out);
     if (error)
         *error = result;
     return out;

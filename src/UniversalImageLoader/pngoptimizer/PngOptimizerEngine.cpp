@@ -7,6 +7,7 @@
 #include "PngTrialPlan.h"
 #include "PngTrialSearch.h"
 
+#include <QBuffer>
 #include <QIODevice>
 
 #include <new>
@@ -88,6 +89,17 @@ QString PngOptimizerEngine::optimize(QIODevice* input, QIODevice* output)
         m_log.printText(QStringLiteral("Error: %1\n").arg(error));
     m_image.clear();
     return error;
+}
+
+QString PngOptimizerEngine::optimize(const QByteArray& input, QByteArray& output)
+{
+    QByteArray inputCopy = input;
+    QBuffer source(&inputCopy);
+    source.open(QIODevice::ReadOnly);
+    output.clear();
+    QBuffer target(&output);
+    target.open(QIODevice::WriteOnly);
+    return optimize(&source, &target);
 }
 
 int PngOptimizerEngine::reductionMask() const

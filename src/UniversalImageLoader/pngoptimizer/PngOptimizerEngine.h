@@ -30,6 +30,8 @@ public:
     // The error text, or a null string on success. The input is positioned at the start of a
     // PNG stream; the output is open for writing.
     QString optimize(QIODevice* input, QIODevice* output);
+    // The same for a stream held in memory; output receives the optimised stream.
+    QString optimize(const QByteArray& input, QByteArray& output);
 
     // 0 uses every core; 1 runs the trials one after another.
     void setMaxThreads(int threads) { m_maxThreads = threads; }
