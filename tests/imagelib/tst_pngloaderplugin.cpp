@@ -224,5 +224,5 @@ void TestPngLoaderPlugin::savesThroughTheLoader()
     QCOMPARE(ImageLoader::instance()->load(path).convertToFormat(QImage::Format_ARGB32), image);
 }
 
-QTEST_MAIN(TestPngLoaderPlugin)
+QTEST_GUILESS_MAIN(TestPngLoaderPlugin)
 #include "tst_pngloaderplugin.moc"

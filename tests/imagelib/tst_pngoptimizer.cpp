@@ -82,6 +82,8 @@ private slots:
     void digitallySignedFileIsRefused();
     void truncatedInputFailsWithoutCrash();
     void idatBeforeHeaderFails();
+    void malformedInputFailsWithMessage_data();
+    void malformedInputFailsWithMessage();
     void unchangedDataCopiesInput();
     void parallelSearchChoosesLikeSequential();
     void interlacingRewritesImageData();
@@ -209,6 +211,53 @@ void TestPngOptimizer::idatBeforeHeaderFails()
     QString error;
     optimizePng(engine, input, &error);
     QVERIFY(!error.isEmpty());
+}
+
+void TestPngOptimizer::malformedInputFailsWithMessage_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("error");   // empty: any message
+
+    const auto rows = [](int width, int height, int depth, int type, int bytesPerRow) {
+        return PngTestFile(width, height, depth, type).fill([bytesPerRow, width](int x, int) {
+            return x == 0 ? QByteArray(bytesPerRow - (width - 1), '\x03') : QByteArray(1, '\x03');
+        });
+    };
+    QTest::newRow("zero width") << rows(0, 4, 8, PNG_COLOR_TYPE_GRAY, 0).build() << QString();
+    QTest::newRow("bit depth 3") << rows(4, 4, 3, PNG_COLOR_TYPE_GRAY, 4).build() << QString();
+    QTest::newRow("colour type 5") << rows(4, 4, 8, 5, 4).build() << QString();
+    QByteArray hugeHeight = rows(4, 4, 8, PNG_COLOR_TYPE_GRAY, 4).build();
+    hugeHeight.replace(8, 25, pngChunk("IHDR", QByteArray::fromHex("00000004400000000800000000")));
+    QTest::newRow("huge height") << hugeHeight << QString();
+    QTest::newRow("palette without PLTE") << rows(4, 4, 8, PNG_COLOR_TYPE_PALETTE, 4).build() << QString();
+    QTest::newRow("index past the palette")
+        << rows(4, 4, 8, PNG_COLOR_TYPE_PALETTE, 4).addChunk("PLTE", QByteArray(6, '\x40')).build()
+        << QStringLiteral("Previous error(s) not fixed");
+    QTest::newRow("tRNS longer than PLTE")
+        << rows(4, 4, 8, PNG_COLOR_TYPE_PALETTE, 4)
+               .addChunk("PLTE", QByteArray(12, '\x40'))
+               .addChunk("tRNS", QByteArray(5, '\x80'))
+               .build()
+        << QStringLiteral("Previous error(s) not fixed");
+    QByteArray notDeflate = rows(4, 4, 8, PNG_COLOR_TYPE_GRAY, 4).build();
+    const int idat = notDeflate.indexOf("IDAT");
+    notDeflate = notDeflate.left(idat - 4) + pngChunk("IDAT", "not deflate data") + pngChunk("IEND", {});
+    QTest::newRow("IDAT not deflate") << notDeflate << QString();
+    QByteArray badCrc = rows(4, 4, 8, PNG_COLOR_TYPE_GRAY, 4).build();
+    badCrc[29] = char(badCrc[29] ^ 0x55);   // last byte of the IHDR CRC
+    QTest::newRow("IHDR CRC") << badCrc << QString();
+}
+
+void TestPngOptimizer::malformedInputFailsWithMessage()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QString, error);
+    PngOptimizerEngine engine(presetOptions(2));
+    QString result;
+    optimizePng(engine, input, &result);
+    QVERIFY(!result.isEmpty());
+    if (!error.isEmpty())
+        QCOMPARE(result, error);
 }
 
 void TestPngOptimizer::unchangedDataCopiesInput()
