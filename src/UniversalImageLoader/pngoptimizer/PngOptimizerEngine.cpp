@@ -187,7 +187,9 @@ QByteArray PngOptimizerEngine::runTrials(const PngStreamWriter& writer)
     const bool lowBitDepthOrPalette = m_image.bitDepth < 8 || m_image.isPalette();
     PngTrialSearch search(writer, trials, quint32(qMin<quint64>(m_maxIdatSize, 0x7FFFFFFF)), lowBitDepthOrPalette ? 0 : 5);
     search.run(m_maxThreads > 0 ? m_maxThreads : PngTrialSearch::threadsFor(trials.size(), m_status.idatTotal));
-    for (const QString& warning : search.warnings())
+    QStringList warnings = search.warnings();
+    warnings.removeDuplicates();   // every trial repeats the same complaint about the settings
+    for (const QString& warning : qAsConst(warnings))
         m_log.printText(QStringLiteral("Warning: %1\n").arg(warning));
     if (!search.error().isEmpty())
         throw PngOptimizerFailure{search.error()};

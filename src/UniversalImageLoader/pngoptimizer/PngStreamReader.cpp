@@ -21,7 +21,14 @@ void setFailure(PngStreamReader* reader, const char* message)
 void readCallback(png_structp png, png_bytep data, size_t length)
 {
     auto* reader = static_cast<PngStreamReader*>(png_get_io_ptr(png));
-    if (!reader->readData(png, data, length))
+    bool read = false;
+    try {
+        read = reader->readData(png, data, length);
+    } catch (...) {
+        // no exception may cross libpng's frames
+        setFailure(reader, "Can't read the input file or unexpected end of file");
+    }
+    if (!read)
         png_error(png, reader->failure);
 }
 

@@ -41,7 +41,12 @@ PngChunkSink::Piece pieceOf(png_uint_32 ioState)
 void writeCallback(png_structp png, png_bytep data, size_t length)
 {
     auto* context = static_cast<WriteContext*>(png_get_io_ptr(png));
-    context->status = context->sink->write(pieceOf(png_get_io_state(png)), data, length);
+    try {
+        context->status = context->sink->write(pieceOf(png_get_io_state(png)), data, length);
+    } catch (...) {
+        // A device that cannot grow its buffer: no exception may cross libpng's frames.
+        context->status = PngChunkSink::Status::WriteFailed;
+    }
     if (context->status != PngChunkSink::Status::Ok)
         png_error(png, "output");
 }
