@@ -122,7 +122,7 @@ void TestPngLoaderPlugin::descriptors()
     QCOMPARE(option.description, description);
     QCOMPARE(int(option.type), type);
     QCOMPARE(option.defaultValue, defaultValue);
-    QCOMPARE(option.defaultValue.type(), defaultValue.type());
+    QCOMPARE(option.defaultValue.userType(), defaultValue.userType());
     QCOMPARE(option.entries.isEmpty(), type != ImageLoaderOption::Enumeration);
 }
 

@@ -76,7 +76,7 @@ bool appendNumberOfKey(const QString& key, const QString& prefix, QList<int>& nu
     if (!key.startsWith(prefix))
         return false;
     bool ok = false;
-    const int number = key.midRef(prefix.size()).toInt(&ok, 10);
+    const int number = QStringView(key).mid(prefix.size()).toInt(&ok, 10);
     if (ok)
         numbers.append(number);
     return true;
