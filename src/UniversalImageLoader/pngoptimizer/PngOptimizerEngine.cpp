@@ -186,7 +186,8 @@ QByteArray PngOptimizerEngine::runTrials(const PngStreamWriter& writer)
     m_log.print("\nTrying:\n");
     const bool lowBitDepthOrPalette = m_image.bitDepth < 8 || m_image.isPalette();
     PngTrialSearch search(writer, trials, quint32(qMin<quint64>(m_maxIdatSize, 0x7FFFFFFF)), lowBitDepthOrPalette ? 0 : 5);
-    search.run(m_maxThreads > 0 ? m_maxThreads : PngTrialSearch::threadsFor(trials.size(), m_status.idatTotal));
+    const quint64 imageBytes = quint64(m_image.rowBytes()) * m_image.height;
+    search.run(m_maxThreads > 0 ? m_maxThreads : PngTrialSearch::threadsFor(trials.size(), imageBytes, m_status.idatTotal));
     QStringList warnings = search.warnings();
     warnings.removeDuplicates();   // every trial repeats the same complaint about the settings
     for (const QString& warning : qAsConst(warnings))

@@ -30,8 +30,10 @@ PngTrialSearch::PngTrialSearch(const PngStreamWriter& writer, const QVector<PngT
     std::stable_sort(m_runOrder.begin(), m_runOrder.end(), [&rank](int a, int b) { return rank(a) < rank(b); });
 }
 
-int PngTrialSearch::threadsFor(int trialCount, quint64 expectedStreamSize)
+int PngTrialSearch::threadsFor(int trialCount, quint64 imageBytes, quint64 expectedStreamSize)
 {
+    if (imageBytes < 512 * 1024)
+        return 1;
     // Each running trial holds its stream in memory until it loses.
     const quint64 memoryBudget = quint64(1) << 30;
     const quint64 byMemory = qMax<quint64>(1, memoryBudget / qMax<quint64>(1, expectedStreamSize));

@@ -35,7 +35,9 @@ public:
     QString error() const { return m_error; }
     QStringList warnings() const { return m_warnings; }
 
-    static int threadsFor(int trialCount, quint64 expectedStreamSize);
+    // Small images are searched faster one trial after another: the bound from the first
+    // trial cuts the others short, and threads would only compete for the cores.
+    static int threadsFor(int trialCount, quint64 imageBytes, quint64 expectedStreamSize);
 
 private:
     void runTrial(int trial);
