@@ -15,7 +15,8 @@ struct PngOptimizerOptions;
 class QPNGOptimizer : public QImage
 {
 public:
-    enum DeltaFilter {
+    // Fixed to int: option maps may carry any number, and the setter refuses the bad ones.
+    enum DeltaFilter : int {
         FilterNone = 0,
         FilterLeft = 1,
         FilterUp = 2,
