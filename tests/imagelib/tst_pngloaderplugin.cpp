@@ -183,6 +183,8 @@ void TestPngLoaderPlugin::refusedOptionValuesPassThrough()
     PNGLoaderPlugin plugin(nullptr, false);
     const ImageLoaderOptions reversed{{QStringLiteral("FilterRangeBegin"), 4}, {QStringLiteral("FilterRangeEnd"), 2}};
     QVERIFY_EXCEPTION_THROWN(plugin.save(path, testImage(), reversed), QPNGOptimizer::IncorrectRange<QPNGOptimizer::FilterRange>);
+    QVERIFY_EXCEPTION_THROWN(plugin.save(path, testImage(), {{QStringLiteral("FilterRangeBegin"), -1}}),
+                             QPNGOptimizer::IncorrectRange<QPNGOptimizer::FilterRange>);
     QVERIFY_EXCEPTION_THROWN(plugin.save(path, testImage(), {{QStringLiteral("MemoryLevel12"), true}}),
                              QPNGOptimizer::IncorrectRange<int>);
     QVERIFY(!QFile::exists(path));
