@@ -1,5 +1,6 @@
 #include "BuiltInPlugins.h"
 
+#include "plugins/PNGLoaderPlugin.h"
 #include "plugins/PPMLoaderPlugin.h"
 #include "plugins/PSDLoaderPlugin.h"
 #include "plugins/QtFallbackLoaderPlugin.h"
@@ -29,7 +30,7 @@ QList<ImageLoaderPluginFactory> builtInPluginFactories()
         &createPlugin<PSDLoaderPlugin>,
         // slot 5: PVR
         &createPlugin<TIFFLoaderPlugin>,
-        // slot 7: PNG
+        &createPlugin<PNGLoaderPlugin>,
         // The fallback asks the loader which extensions the plug-ins above already read
         // and write, so it must come last.
         &createPlugin<QtFallbackLoaderPlugin>,
