@@ -130,7 +130,7 @@ QStringList xmlRecords(const QByteArray& content, const QString& element)
 
 } // namespace
 
-class TestExporterConsumers : public QObject
+class TestDataFormatConsumers : public QObject
 {
     Q_OBJECT
 
@@ -149,7 +149,7 @@ private:
     Settings m_settings;
 };
 
-void TestExporterConsumers::initTestCase()
+void TestDataFormatConsumers::initTestCase()
 {
     registerSettingsClasses();
     DataExporterRegistry::installAsDataFormatCatalog();
@@ -163,7 +163,7 @@ void TestExporterConsumers::initTestCase()
     m_settings.setMaxTextureSize(QSize(128, 32));
 }
 
-void TestExporterConsumers::consumerReadsEveryFrame_data()
+void TestDataFormatConsumers::consumerReadsEveryFrame_data()
 {
     QTest::addColumn<QString>("format");
     QTest::addColumn<QStringList>("names");
@@ -184,7 +184,7 @@ void TestExporterConsumers::consumerReadsEveryFrame_data()
     QTest::newRow("gideros") << "gideros" << common + QStringList{QStringLiteral("c:colon.png")};
 }
 
-void TestExporterConsumers::consumerReadsEveryFrame()
+void TestDataFormatConsumers::consumerReadsEveryFrame()
 {
     QFETCH(QString, format);
     QFETCH(QStringList, names);
@@ -219,7 +219,7 @@ void TestExporterConsumers::consumerReadsEveryFrame()
 // a transparent border (trimmed where the format can describe it), one tall sprite that
 // fits only when rotated (where the format can describe rotation), and an alias of the
 // first sprite.
-PackedTexture TestExporterConsumers::packSheet(const QString& format, const QStringList& names)
+PackedTexture TestDataFormatConsumers::packSheet(const QString& format, const QStringList& names)
 {
     const std::unique_ptr<DataExporter> exporter = writerFor(format);
     m_settings.setDataFormat(format);
@@ -246,7 +246,7 @@ PackedTexture TestExporterConsumers::packSheet(const QString& format, const QStr
     return result.textures().value(0);
 }
 
-void TestExporterConsumers::readBack(const QString& format, const QString& dataFile, const QSize& textureSize,
+void TestDataFormatConsumers::readBack(const QString& format, const QString& dataFile, const QSize& textureSize,
                                      QStringList* records)
 {
     if (format == QLatin1String("moai") || format == QLatin1String("bhive")) {
@@ -272,7 +272,7 @@ void TestExporterConsumers::readBack(const QString& format, const QString& dataF
     }
 }
 
-void TestExporterConsumers::checkJavaFile(const QString& javaFile, int spriteCount)
+void TestDataFormatConsumers::checkJavaFile(const QString& javaFile, int spriteCount)
 {
     const ToolRun run
         = runTool(QStringLiteral("javac"), {QStringLiteral("-d"), m_dir.filePath(QStringLiteral("classes")), javaFile});
@@ -286,5 +286,5 @@ void TestExporterConsumers::checkJavaFile(const QString& javaFile, int spriteCou
     QCOMPARE(id, spriteCount);
 }
 
-QTEST_GUILESS_MAIN(TestExporterConsumers)
-#include "tst_exporterconsumers.moc"
+QTEST_GUILESS_MAIN(TestDataFormatConsumers)
+#include "tst_dataformatconsumers.moc"
