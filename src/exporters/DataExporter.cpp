@@ -54,7 +54,7 @@ QList<PackedSprite> DataExporter::spritesForOutput() const
     return sprites;
 }
 
-QString DataExporter::spriteKey(const PackedSprite& sprite) const
+QString DataExporter::nameInDataFile(const PackedSprite& sprite) const
 {
     return m_settings->trimSpriteNames() ? sprite.trimmedName() : sprite.name();
 }

@@ -71,8 +71,9 @@ protected:
     const Settings* settings() const { return m_settings; }
     const PackedTexture& texture() const { return m_texture; }
     const QString& smartUpdateKey() const { return m_smartUpdateKey; }
-    // The sprite's name in the data file: trimmed when the settings ask for it.
-    QString spriteKey(const PackedSprite& sprite) const;
+    // The sprite's name in the data file: without its image extension when the settings
+    // trim sprite names.
+    QString nameInDataFile(const PackedSprite& sprite) const;
 
     QStringList m_nameAliases;
     bool m_supportsTrimming = true;

@@ -28,7 +28,7 @@ void DataExporterAGK::write()
     DataFileContent agk;
     const QList<PackedSprite> sprites = spritesForOutput();
     for (const PackedSprite& sprite : sprites) {
-        const QString key = spriteKey(sprite);
+        const QString key = nameInDataFile(sprite);
         requireLineField(key, QStringLiteral(":"), fileName);
         const QRect frame = sprite.rotatedFrame();
         const QStringList fields{key, QString::number(frame.x()), QString::number(frame.y()),

@@ -42,7 +42,7 @@ void DataExporterGideros::write()
     DataFileContent gideros;
     const QList<PackedSprite> sprites = spritesForOutput();
     for (const PackedSprite& sprite : sprites) {
-        QString name = spriteKey(sprite);
+        QString name = nameInDataFile(sprite);
         name.replace(QLatin1Char('/'), QLatin1Char('_')).replace(QLatin1Char('\\'), QLatin1Char('_'));
         requireLineField(name, QStringLiteral(","), fileName);
         const QRect frame = sprite.rotatedFrame();

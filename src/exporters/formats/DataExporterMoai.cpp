@@ -69,7 +69,7 @@ void DataExporterMoai::write()
     const QList<PackedSprite> sprites = spritesForOutput();
     for (const PackedSprite& sprite : sprites) {
         lua.appendLine(QStringLiteral("\t\t\t{"));
-        lua.appendLine(QStringLiteral("\t\t\t\tname = \"%1\",").arg(escapeLuaString(spriteKey(sprite))));
+        lua.appendLine(QStringLiteral("\t\t\t\tname = \"%1\",").arg(escapeLuaString(nameInDataFile(sprite))));
         lua.appendLine(QStringLiteral("\t\t\t\tspriteColorRect = {%1},").arg(rectFragment(sprite.sourceRect())));
         lua.appendLine(QStringLiteral("\t\t\t\tuvRect = {%1},").arg(uvFragment(sprite.rotatedFrame(), texture().size())));
         lua.appendLine(QStringLiteral("\t\t\t\tspriteSourceSize = {%1},").arg(sizeFragment(sprite.size())));

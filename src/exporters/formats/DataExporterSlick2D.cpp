@@ -30,7 +30,7 @@ void DataExporterSlick2D::write()
     def.appendLine(textureFileName());
     const QList<PackedSprite> sprites = spritesForOutput();
     for (const PackedSprite& sprite : sprites) {
-        const QString key = spriteKey(sprite);
+        const QString key = nameInDataFile(sprite);
         requireLineField(key, QString(), fileName);
         const QRect frame = sprite.frame();
         def.appendLine(QStringLiteral("{"));

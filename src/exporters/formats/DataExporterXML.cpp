@@ -44,7 +44,7 @@ void DataExporterXML::write()
     for (const PackedSprite& sprite : sprites) {
         const QRect frame = sprite.rotatedFrame();
         xml.emptyElement(QStringLiteral("sprite"));
-        xml.attribute(QStringLiteral("n"), spriteKey(sprite));
+        xml.attribute(QStringLiteral("n"), nameInDataFile(sprite));
         xml.attribute(QStringLiteral("x"), frame.x());
         xml.attribute(QStringLiteral("y"), frame.y());
         xml.attribute(QStringLiteral("w"), frame.width());
