@@ -29,9 +29,14 @@ QString DataExporter::dataFileName() const
     return m_fileName.isEmpty() ? defaultFileName() : m_fileName;
 }
 
+QString DataExporter::textureFileName() const
+{
+    return QFileInfo(m_settings->textureFileName().toString()).fileName();
+}
+
 QString DataExporter::textureFileNameRelative() const
 {
-    const QString fileName = QFileInfo(m_settings->textureFileName().toString()).fileName();
+    const QString fileName = textureFileName();
     const QString subPath = m_settings->textureSubPath();
     return subPath.isEmpty() ? fileName : QStringLiteral("%1/%2").arg(subPath, fileName);
 }
@@ -47,4 +52,9 @@ QList<PackedSprite> DataExporter::spritesForOutput() const
     std::stable_sort(sprites.begin(), sprites.end(),
                      [](const PackedSprite& a, const PackedSprite& b) { return a.name() < b.name(); });
     return sprites;
+}
+
+QString DataExporter::nameInDataFile(const PackedSprite& sprite) const
+{
+    return m_settings->trimSpriteNames() ? sprite.trimmedName() : sprite.name();
 }

@@ -58,6 +58,8 @@ public:
 
     // The file name set for this write, or the format's default.
     QString dataFileName() const;
+    // The texture's file name without folders.
+    QString textureFileName() const;
     // The texture's file name (without folders), behind the texture sub-path if one is set.
     QString textureFileNameRelative() const;
     // Placed sprites and their aliases, sorted by name.
@@ -69,6 +71,9 @@ protected:
     const Settings* settings() const { return m_settings; }
     const PackedTexture& texture() const { return m_texture; }
     const QString& smartUpdateKey() const { return m_smartUpdateKey; }
+    // The sprite's name in the data file: without its image extension when the settings
+    // trim sprite names.
+    QString nameInDataFile(const PackedSprite& sprite) const;
 
     QStringList m_nameAliases;
     bool m_supportsTrimming = true;

@@ -1,0 +1,21 @@
+#include "DataFileContent.h"
+
+#include "gtools/lib/core/AtomicFileWriter.h"
+#include "gtools/lib/core/Error.h"
+
+void DataFileContent::appendLine(const QString& line)
+{
+    m_text += line;
+    m_text += QLatin1Char('\n');
+}
+
+void DataFileContent::save(const QString& fileName, const QString& failureMessage) const
+{
+    save(fileName, m_text.toUtf8(), failureMessage);
+}
+
+void DataFileContent::save(const QString& fileName, const QByteArray& bytes, const QString& failureMessage)
+{
+    if (!AtomicFileWriter::write(fileName, bytes))
+        throw Error(11, failureMessage.arg(fileName));
+}

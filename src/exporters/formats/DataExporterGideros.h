@@ -1,0 +1,14 @@
+#pragma once
+
+#include "DataExporter.h"
+
+// Gideros texture pack: one line per sprite with its frame and trim margins.
+class DataExporterGideros : public DataExporter
+{
+public:
+    DataExporterGideros();
+
+    std::unique_ptr<DataExporter> clone() const override;
+    void write() override;
+    QString defaultFileName() const override;
+};
