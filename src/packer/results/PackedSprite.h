@@ -4,6 +4,7 @@
 #include "GCachedImage.h"
 
 #include <QExplicitlySharedDataPointer>
+#include <QMetaType>
 #include <QImage>
 #include <QList>
 #include <QPoint>
@@ -79,3 +80,5 @@ private:
     class Record;
     QExplicitlySharedDataPointer<Record> d;
 };
+
+Q_DECLARE_METATYPE(PackedSprite)
