@@ -57,4 +57,18 @@ inline QString makeExporter(const QString& directory, const QString& description
     return directory;
 }
 
+// An exporter with two templates: data.txt, and second.<extension>, which writes the data file.
+inline QString makeTwoFileExporter(const QString& directory, const QString& extension, const QByteArray& firstTemplate,
+                                   const QByteArray& secondTemplate)
+{
+    QString text = description(QFileInfo(directory).fileName());
+    text.replace(QStringLiteral("  </files>\n"),
+                 QStringLiteral("  </files>\n  <files><file><name>second</name><displayName>Second</displayName>"
+                                "<fileExtension>%1</fileExtension><template>second.%1</template></file></files>\n")
+                     .arg(extension));
+    makeExporter(directory, text, firstTemplate);
+    writeFile(directory + QStringLiteral("/second.") + extension, secondTemplate);
+    return directory;
+}
+
 } // namespace TemplateExporterFixture
