@@ -96,6 +96,10 @@ void DataExporterRegistry::installAsDataFormatCatalog()
 int DataExporterRegistry::scanDirectory(const QDir& directory, const ScanReport& report)
 {
     qDebug() << "Scanning for exporters in" << directory.absolutePath();
+    const auto tell = [&report](ScanSeverity severity, const QString& message) {
+        if (report)
+            report(severity, message);
+    };
     int added = 0;
     const QFileInfoList entries = directory.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo& entry : entries) {
@@ -105,10 +109,10 @@ int DataExporterRegistry::scanDirectory(const QDir& directory, const ScanReport&
             if (registerExporter(std::move(exporter)))
                 ++added;
             else
-                report(ScanSeverity::Warning, QStringLiteral("Exporter %1 is skipped: the format name \"%2\" is taken by another exporter")
-                                                  .arg(entry.absoluteFilePath(), name));
+                tell(ScanSeverity::Warning, QStringLiteral("Exporter %1 is skipped: the format name \"%2\" is taken by another exporter")
+                                                .arg(entry.absoluteFilePath(), name));
         } catch (const Error& error) {
-            report(ScanSeverity::Error, error.message);
+            tell(ScanSeverity::Error, error.message);
         }
     }
     return added;

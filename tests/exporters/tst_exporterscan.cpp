@@ -77,6 +77,8 @@ void TestExporterScan::missingOrEmptyDirectoryAddsNothing()
     QCOMPARE(DataExporterRegistry::instance().scanDirectory(QDir(m_dir.filePath(QStringLiteral("nowhere"))), reports.receiver()), 0);
     QCOMPARE(DataExporterRegistry::instance().scanDirectory(QDir(m_dir.filePath(QStringLiteral("empty"))), reports.receiver()), 0);
     QVERIFY(reports.errors.isEmpty() && reports.warnings.isEmpty());
+    QDir().mkpath(m_dir.filePath(QStringLiteral("unheard/broken")));
+    QCOMPARE(DataExporterRegistry::instance().scanDirectory(QDir(m_dir.filePath(QStringLiteral("unheard"))), {}), 0);
 }
 
 void TestExporterScan::takenNamesAreSkippedWithAWarning()

@@ -4,9 +4,9 @@
 #include "GCachedImage.h"
 
 #include <QExplicitlySharedDataPointer>
-#include <QMetaType>
 #include <QImage>
 #include <QList>
+#include <QMetaType>
 #include <QPoint>
 #include <QRect>
 #include <QRectF>
