@@ -1,6 +1,13 @@
 #include "DataExporterRegistry.h"
 
 #include "DataExporter.h"
+#include "gtools/lib/core/Error.h"
+#include "gtools/lib/core/GlobalSettings.h"
+#include "template/DataExporterGeneric.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
 
 #include <algorithm>
 
@@ -84,4 +91,38 @@ std::unique_ptr<DataExporter> DataExporterRegistry::createWriter(const QString& 
 void DataExporterRegistry::installAsDataFormatCatalog()
 {
     DataFormatCatalog::install(&instance());
+}
+
+int DataExporterRegistry::scanDirectory(const QDir& directory, const ScanReport& report)
+{
+    qDebug() << "Scanning for exporters in" << directory.absolutePath();
+    const auto tell = [&report](ScanSeverity severity, const QString& message) {
+        if (report)
+            report(severity, message);
+    };
+    int added = 0;
+    const QFileInfoList entries = directory.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+    for (const QFileInfo& entry : entries) {
+        try {
+            auto exporter = std::make_unique<DataExporterGeneric>(entry.absoluteFilePath());
+            const QString name = exporter->name();
+            if (registerExporter(std::move(exporter)))
+                ++added;
+            else
+                tell(ScanSeverity::Warning, QStringLiteral("Exporter %1 is skipped: the format name \"%2\" is taken by another exporter")
+                                                .arg(entry.absoluteFilePath(), name));
+        } catch (const Error& error) {
+            tell(ScanSeverity::Error, error.message);
+        }
+    }
+    return added;
+}
+
+void DataExporterRegistry::loadExporterDirectories(const ScanReport& report)
+{
+    const QDir programExporters(QCoreApplication::applicationDirPath() + QStringLiteral("/exporters"));
+    instance().scanDirectory(programExporters, report);
+    const QString customPath = GlobalSettings().value(QStringLiteral("customExporterPath")).toString();
+    if (!customPath.isEmpty() && QDir(customPath).canonicalPath() != programExporters.canonicalPath())
+        instance().scanDirectory(QDir(customPath), report);
 }

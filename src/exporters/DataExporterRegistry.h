@@ -6,10 +6,12 @@
 #include <QReadWriteLock>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 class DataExporter;
+class QDir;
 
 // All data exporters, built-in ones first, in a fixed lookup order. Lookups may run on
 // any thread; the order never changes once an exporter is in, and the display order
@@ -28,6 +30,19 @@ public:
     // Adds an exporter behind the others. Refused (false, nothing taken) when its
     // identifier is already an identifier or alias of a registered exporter.
     bool registerExporter(std::unique_ptr<DataExporter> exporter);
+
+    enum class ScanSeverity { Error, Warning };
+    // Receives what a scan of exporter directories meets: an exporter description that
+    // cannot be read (an error), or an exporter skipped because its identifier is taken
+    // (a warning). The scan goes on after either.
+    using ScanReport = std::function<void(ScanSeverity severity, const QString& message)>;
+
+    // Adds a template exporter for every subdirectory of directory, in name order ignoring
+    // case. A missing directory adds nothing. Returns the number of exporters added.
+    int scanDirectory(const QDir& directory, const ScanReport& report);
+    // Scans the "exporters" folder beside the program and then the folder of the preference
+    // "customExporterPath", when it is set. Called once at start-up, before options are read.
+    static void loadExporterDirectories(const ScanReport& report);
 
     // DataFormatCatalog
     bool find(const QString& idOrAlias, DataFormatCapabilities* capabilities) const override;

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QExplicitlySharedDataPointer>
+#include <QMetaType>
 #include <QString>
 
 // The identity of an input file. A shared handle: copies see the same record.
@@ -28,3 +29,5 @@ private:
     class Record;
     QExplicitlySharedDataPointer<Record> d;
 };
+
+Q_DECLARE_METATYPE(FileData)

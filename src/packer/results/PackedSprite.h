@@ -6,6 +6,7 @@
 #include <QExplicitlySharedDataPointer>
 #include <QImage>
 #include <QList>
+#include <QMetaType>
 #include <QPoint>
 #include <QRect>
 #include <QRectF>
@@ -79,3 +80,5 @@ private:
     class Record;
     QExplicitlySharedDataPointer<Record> d;
 };
+
+Q_DECLARE_METATYPE(PackedSprite)
