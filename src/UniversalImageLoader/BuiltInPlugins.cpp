@@ -1,6 +1,10 @@
 #include "BuiltInPlugins.h"
 
+#include "plugins/PPMLoaderPlugin.h"
+#include "plugins/PSDLoaderPlugin.h"
 #include "plugins/QtFallbackLoaderPlugin.h"
+#include "plugins/TGALoaderPlugin.h"
+#include "plugins/TIFFLoaderPlugin.h"
 
 namespace QtUniversalImageLoader {
 
@@ -19,12 +23,12 @@ ImageLoaderPlugin* createPlugin(ImageLoader* loader)
 QList<ImageLoaderPluginFactory> builtInPluginFactories()
 {
     return {
-        // slot 1: TGA
-        // slot 2: PPM
+        &createPlugin<TGALoaderPlugin>,
+        &createPlugin<PPMLoaderPlugin>,
         // slot 3: PKM
-        // slot 4: PSD
+        &createPlugin<PSDLoaderPlugin>,
         // slot 5: PVR
-        // slot 6: TIFF
+        &createPlugin<TIFFLoaderPlugin>,
         // slot 7: PNG
         // The fallback asks the loader which extensions the plug-ins above already read
         // and write, so it must come last.

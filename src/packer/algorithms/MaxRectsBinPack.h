@@ -1,0 +1,51 @@
+#pragma once
+
+#include "BinRect.h"
+#include "Sprite.h"
+
+#include <QList>
+#include <QMultiHash>
+#include <QPair>
+
+// The state of one bin of the maximal-rectangles method: the placed rectangles, every
+// maximal free rectangle, and edge indexes of the placed ones for contact scoring.
+class MaxRectsBinPack
+{
+public:
+    enum Heuristic
+    {
+        ShortSideFit = 1,
+        LongSideFit = 2,
+        AreaFit = 3,
+        BottomLeft = 4,
+        ContactPoint = 5
+    };
+
+    void init(int width, int height, bool allowRotation);
+    // Places sprites one at a time, always the best-scoring sprite and position, until
+    // all are placed or none of the rest fits. destination gets the placed rectangles.
+    void insert(const QList<Sprite>& sprites, QList<BinRect>& destination, int heuristic);
+    // Lower scores are better; a node of height 0 means nothing fits.
+    BinRect findPositionForNewNode(int width, int height, int heuristic, int& score1, int& score2) const;
+    void placeRect(const BinRect& node);
+    int contactPointScore(int x, int y, int width, int height) const;
+
+    const QList<BinRect>& freeRectangles() const { return m_freeRectangles; }
+    const QList<BinRect>& usedRectangles() const { return m_usedRectangles; }
+
+private:
+    bool splitFreeNode(const BinRect& freeNode, const BinRect& usedNode);
+    void pruneFreeList();
+
+    using Interval = QPair<int, int>;
+
+    int m_binWidth = 0;
+    int m_binHeight = 0;
+    bool m_allowRotation = false;
+    QList<BinRect> m_usedRectangles;
+    QList<BinRect> m_freeRectangles;
+    QMultiHash<int, Interval> m_byLeft;
+    QMultiHash<int, Interval> m_byRight;
+    QMultiHash<int, Interval> m_byTop;
+    QMultiHash<int, Interval> m_byBottom;
+};
