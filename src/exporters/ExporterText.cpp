@@ -13,6 +13,11 @@ QString escapeJsonString(QString text)
     text.replace(QLatin1Char('\n'), QLatin1String("\\n"));
     text.replace(QLatin1Char('\r'), QLatin1String("\\r"));
     text.replace(QLatin1Char('\t'), QLatin1String("\\t"));
+    for (ushort code = 0; code < 0x20; ++code) {
+        const QChar control(code);
+        if (text.contains(control))
+            text.replace(control, QStringLiteral("\\u%1").arg(code, 4, 16, QLatin1Char('0')));
+    }
     return text;
 }
 

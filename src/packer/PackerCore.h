@@ -37,6 +37,7 @@ public:
     PackedResult pack(const Abortable* job, int baseFactor);
     QHash<int, Sprite> spritesBySerial() const;
 
+    const LayoutSearch& layoutSearch() const { return m_layoutSearch; }
     const QList<Sprite>& sprites() const { return m_sprites; }
     const QList<Sprite>& layoutSprites() const { return m_layoutSprites; }
     QString smartUpdateKeyText() const { return m_smartUpdateKeyText; }

@@ -21,6 +21,8 @@ private slots:
     void maxRectsUnknownHeuristicPlacesNothing();
     void maxRectsBestStopsEarlyUnderPot();
     void maxRectsPrunesEqualFreeRectangles();
+    void maxRectsIncrementalScoringMatchesFullScan_data();
+    void maxRectsIncrementalScoringMatchesFullScan();
     void aliasesTravelWithTheirSprite();
     void basicRows();
     void basicWideSpriteSkipped();
@@ -174,6 +176,67 @@ void TestLayoutAlgorithms::maxRectsPrunesEqualFreeRectangles()
     const BinRect left = bin.freeRectangles().first();
     QCOMPARE(QRect(left.x, left.y, left.width, left.height), QRect(10, 10, 10, 10));
     QCOMPARE(bin.contactPointScore(10, 10, 10, 10), 10 + 10 + 10 + 10);
+}
+
+void TestLayoutAlgorithms::maxRectsIncrementalScoringMatchesFullScan_data()
+{
+    QTest::addColumn<int>("heuristic");
+    QTest::addColumn<bool>("rotation");
+    for (int h = 1; h <= 5; ++h) {
+        QTest::newRow(qPrintable(QStringLiteral("%1 rotating").arg(h))) << h << true;
+        QTest::newRow(qPrintable(QStringLiteral("%1 upright").arg(h))) << h << false;
+    }
+}
+
+void TestLayoutAlgorithms::maxRectsIncrementalScoringMatchesFullScan()
+{
+    // The reference: score every remaining sprite against every free rectangle each time.
+    QFETCH(int, heuristic);
+    QFETCH(bool, rotation);
+    QList<QSize> sizes;
+    quint32 seed = 12345;
+    for (int i = 0; i < 150; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        sizes.append(QSize(3 + int(seed >> 16) % 29, 3 + int(seed >> 8) % 23));
+        if (i % 7 == 0)
+            sizes.append(sizes.last()); // equal sizes exercise the ties
+    }
+    const QList<Sprite> sprites = makeSprites(sizes);
+
+    MaxRectsBinPack reference;
+    reference.init(200, 180, rotation);
+    QList<BinRect> expected;
+    QList<QSize> remaining = sizes;
+    while (!remaining.isEmpty()) {
+        int best1 = INT_MAX, best2 = INT_MAX, bestIndex = -1;
+        BinRect bestNode;
+        for (int i = 0; i < remaining.size(); ++i) {
+            int s1 = 0, s2 = 0;
+            const BinRect node = reference.findPositionForNewNode(remaining.at(i).width(), remaining.at(i).height(), heuristic, s1, s2);
+            if (s1 < best1 || (s1 == best1 && s2 < best2)) {
+                best1 = s1;
+                best2 = s2;
+                bestIndex = i;
+                bestNode = node;
+            }
+        }
+        if (bestIndex < 0)
+            break;
+        reference.placeRect(bestNode);
+        expected.append(bestNode);
+        remaining.removeAt(bestIndex);
+    }
+
+    MaxRectsBinPack bin;
+    bin.init(200, 180, rotation);
+    QList<BinRect> actual;
+    bin.insert(sprites, actual, heuristic);
+    QCOMPARE(actual.size(), expected.size());
+    for (int i = 0; i < actual.size(); ++i) {
+        QCOMPARE(QRect(actual.at(i).x, actual.at(i).y, actual.at(i).width, actual.at(i).height),
+                 QRect(expected.at(i).x, expected.at(i).y, expected.at(i).width, expected.at(i).height));
+        QCOMPARE(actual.at(i).rotated, expected.at(i).rotated);
+    }
 }
 
 void TestLayoutAlgorithms::aliasesTravelWithTheirSprite()

@@ -3,6 +3,12 @@
 #include "AlgorithmSettings.h"
 #include "MaxRectsBinPack.h"
 
+#include <QFuture>
+#include <QThread>
+#include <QThreadPool>
+#include <QVector>
+#include <QtConcurrent>
+
 #include <climits>
 
 AlgorithmMaxRects::AlgorithmMaxRects()
@@ -16,6 +22,16 @@ std::unique_ptr<Algorithm> AlgorithmMaxRects::clone() const
     return std::make_unique<AlgorithmMaxRects>();
 }
 
+QThreadPool* AlgorithmMaxRects::heuristicPool()
+{
+    static QThreadPool* const pool = [] {
+        auto* threads = new QThreadPool();
+        threads->setMaxThreadCount(QThread::idealThreadCount());
+        return threads;
+    }();
+    return pool;
+}
+
 QList<BinRect> AlgorithmMaxRects::packBin(const PackerInput& input, const QSize& binSize) const
 {
     const int heuristic = input.algorithmSettings() ? int(input.algorithmSettings()->maxRects()->heuristic())
@@ -27,15 +43,26 @@ QList<BinRect> AlgorithmMaxRects::packBin(const PackerInput& input, const QSize&
     else
         heuristics = {heuristic};
 
+    // The heuristics run side by side on a pool of their own (the layout search may call
+    // this from the global pool's threads); the choice below takes their results in
+    // order, as running them one after another would.
     const QList<Sprite> sprites = input.sprites();
+    QVector<QList<BinRect>> results(heuristics.size());
+    QVector<QFuture<void>> runs;
+    for (int i = 0; i < heuristics.size(); ++i) {
+        runs.append(QtConcurrent::run(heuristicPool(), [&, i] {
+            MaxRectsBinPack bin;
+            bin.init(binSize.width(), binSize.height(), input.allowRotation());
+            bin.insert(sprites, results[i], heuristics.at(i));
+        }));
+    }
+    for (QFuture<void>& run : runs)
+        run.waitForFinished();
+
     QList<BinRect> best;
     qint64 bestArea = 10000000000LL;
     int bestRotated = INT_MAX;
-    MaxRectsBinPack bin;
-    for (int candidate : qAsConst(heuristics)) {
-        bin.init(binSize.width(), binSize.height(), input.allowRotation());
-        QList<BinRect> result;
-        bin.insert(sprites, result, candidate);
+    for (const QList<BinRect>& result : qAsConst(results)) {
         const bool allPlaced = result.size() == sprites.size();
         if (allPlaced && (input.sizeConstraints() == AlgorithmSettings::POT || input.stopWhenAllPlaced()))
             return result;
@@ -44,7 +71,7 @@ QList<BinRect> AlgorithmMaxRects::packBin(const PackerInput& input, const QSize&
         int maxX = 0;
         int maxY = 0;
         int rotated = 0;
-        for (const BinRect& rect : qAsConst(result)) {
+        for (const BinRect& rect : result) {
             maxX = std::max(maxX, rect.x + rect.width);
             maxY = std::max(maxY, rect.y + rect.height);
             rotated += rect.rotated ? 1 : 0;

@@ -2,6 +2,8 @@
 
 #include "AlgorithmBinPackBase.h"
 
+class QThreadPool;
+
 // The maximal-rectangles layout; the heuristic Best tries all five placement rules.
 class AlgorithmMaxRects : public AlgorithmBinPackBase
 {
@@ -11,5 +13,6 @@ public:
     std::unique_ptr<Algorithm> clone() const override;
 
 protected:
+    static QThreadPool* heuristicPool();
     QList<BinRect> packBin(const PackerInput& input, const QSize& binSize) const override;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
+
 // One rectangle of a bin (origin top-left); a placed rectangle's size is the sprite's
 // layout size, exchanged when it is rotated.
 struct BinRect
@@ -9,6 +11,8 @@ struct BinRect
     int width = 0;
     int height = 0;
     bool rotated = false;
+    // Identifies a free rectangle for as long as it stays in the free list.
+    quint64 id = 0;
 
     bool isContainedIn(const BinRect& other) const
     {

@@ -34,8 +34,22 @@ public:
     const QList<BinRect>& usedRectangles() const { return m_usedRectangles; }
 
 private:
+    // The best node of one sprite, remembered between placements.
+    struct Candidate
+    {
+        BinRect node;
+        int score1;
+        int score2;
+        quint64 freeRectId; // the free rectangle the node lies in; 0 when nothing fits
+    };
+
+    Candidate bestCandidate(int width, int height, int heuristic, const QList<BinRect>& freeRectangles) const;
+    BinRect findPositionIn(const QList<BinRect>& freeRectangles, int width, int height, int heuristic, int& score1,
+                           int& score2) const;
+    bool appendFree(const BinRect& rect);
     bool splitFreeNode(const BinRect& freeNode, const BinRect& usedNode);
-    void pruneFreeList();
+    // Removes free rectangles that lie inside others; rectangles from firstNew on are new.
+    void pruneFreeList(int firstNew);
 
     using Interval = QPair<int, int>;
 
@@ -48,4 +62,5 @@ private:
     QMultiHash<int, Interval> m_byRight;
     QMultiHash<int, Interval> m_byTop;
     QMultiHash<int, Interval> m_byBottom;
+    quint64 m_nextFreeId = 1;
 };

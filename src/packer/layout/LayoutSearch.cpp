@@ -7,6 +7,9 @@
 #include "settings/Settings.h"
 
 #include <QMap>
+#include <QThreadPool>
+#include <QVector>
+#include <QtConcurrent>
 
 #include <algorithm>
 
@@ -181,6 +184,17 @@ QList<int> LayoutSearch::candidateLengths(int minimum, int maximum)
 PackedResult LayoutSearch::search(const Algorithm* algorithm, PackerInput& input, const QList<QSize>& sizes,
                                   const Abortable* job)
 {
+    // Runs for the next few sizes are computed together on the thread pool; the results
+    // are then taken in order, exactly as if each had been run when its turn came.
+    QVector<PackedResult> results(sizes.size());
+    QVector<bool> computed(sizes.size(), false);
+    const int batch = std::max(1, QThreadPool::globalInstance()->maxThreadCount());
+    const auto resultAt = [&](int index) {
+        if (!computed.at(index))
+            runBatch(algorithm, input, sizes, index, std::min(int(sizes.size()), index + batch), results, computed);
+        return results.at(index);
+    };
+
     PackedResult best;
     int index = 0;
     while (index < sizes.size()) {
@@ -191,8 +205,7 @@ PackedResult LayoutSearch::search(const Algorithm* algorithm, PackerInput& input
         for (; index < sizes.size() && qint64(sizes.at(index).width()) * sizes.at(index).height() == area; ++index) {
             if (done)
                 continue;
-            input.setTextureSize(sizes.at(index));
-            const PackedResult result = tryLayout(algorithm, input);
+            const PackedResult result = resultAt(index);
             if (!best.isBetterThan(result))
                 best = result;
             if (best.allPacked() && input.algorithmSettings()->sizeConstraints() == AlgorithmSettings::POT)
@@ -202,6 +215,37 @@ PackedResult LayoutSearch::search(const Algorithm* algorithm, PackerInput& input
             break;
     }
     return best;
+}
+
+void LayoutSearch::runBatch(const Algorithm* algorithm, const PackerInput& input, const QList<QSize>& sizes, int from,
+                            int to, QVector<PackedResult>& results, QVector<bool>& computed)
+{
+    struct Job
+    {
+        int index;
+        PackerInput input;
+        PackedResult result;
+    };
+    QVector<Job> misses;
+    for (int i = from; i < to; ++i) {
+        PackerInput sized = input;
+        sized.setTextureSize(sizes.at(i));
+        const auto cached = m_cache.constFind(PackCacheKey(algorithm->id(), sized));
+        if (cached != m_cache.constEnd()) {
+            results[i] = cached.value().deepCopy();
+            computed[i] = true;
+        } else {
+            misses.append(Job{i, sized, PackedResult()});
+        }
+    }
+    QtConcurrent::blockingMap(misses, [algorithm](Job& job) { job.result = algorithm->pack(job.input); });
+    for (const Job& job : qAsConst(misses)) {
+        ++m_algorithmRuns;
+        if (job.result.isCacheable())
+            m_cache.insert(PackCacheKey(algorithm->id(), job.input), job.result.deepCopy());
+        results[job.index] = job.result;
+        computed[job.index] = true;
+    }
 }
 
 PackedResult LayoutSearch::optimizeFreeSpace(const Algorithm* algorithm, PackerInput& input, const PackedResult& start,

@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QSize>
 #include <QStringList>
+#include <QVector>
 
 #include <functional>
 
@@ -53,6 +54,8 @@ private:
     bool takeSnapshot(const Settings* settings, const QList<Sprite>& allSprites);
     QList<QSize> candidateSizes(qint64 totalArea) const;
     PackedResult search(const Algorithm* algorithm, PackerInput& input, const QList<QSize>& sizes, const Abortable* job);
+    void runBatch(const Algorithm* algorithm, const PackerInput& input, const QList<QSize>& sizes, int from, int to,
+                  QVector<PackedResult>& results, QVector<bool>& computed);
     PackedResult optimizeFreeSpace(const Algorithm* algorithm, PackerInput& input, const PackedResult& best,
                                    const Abortable* job);
     PackedResult shrinkWidth(const Abortable* job, const Algorithm* algorithm, PackerInput input,

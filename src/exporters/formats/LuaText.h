@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+// A Lua string literal, with its double quotes, that reads back as text: backslash and
+// double quote are escaped, control characters written as decimal escapes.
+QString luaStringLiteral(const QString& text);
+
+// The Lua table notations of the Lua data files, spaced as " x = 1, y = 2, width = 3,
+// height = 4 " and " width = 3, height = 4 " (the braces are the caller's).
+QString formatLuaRect(const QRect& rect);
+QString formatLuaSize(const QSize& size);

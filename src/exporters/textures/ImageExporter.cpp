@@ -1,0 +1,127 @@
+#include "ImageExporter.h"
+
+#include "ImageLoader.h"
+#include "StagedTextureFile.h"
+#include "gtools/lib/core/Error.h"
+#include "imageops/AlphaBleeder.h"
+#include "imageops/QuantFormat.h"
+#include "settings/Settings.h"
+
+#include <climits>
+#include <cmath>
+#include <cstring>
+
+using QtUniversalImageLoader::ImageLoader;
+using QtUniversalImageLoader::ImageLoaderOptions;
+
+namespace {
+
+constexpr double InchesPerMetre = 39.37;
+
+// Copies the sprite's pixels over the sheet's without blending; painting would round
+// semi-transparent pixels through premultiplied alpha.
+void copyPixels(const QImage& spriteImage, const QPoint& position, QImage& sheet)
+{
+    const QImage source = spriteImage.format() == QImage::Format_ARGB32
+        ? spriteImage
+        : spriteImage.convertToFormat(QImage::Format_ARGB32);
+    const QRect target = QRect(position, source.size()).intersected(sheet.rect());
+    if (target.isEmpty())
+        return;
+    const int sourceLeft = target.left() - position.x();
+    const int sourceTop = target.top() - position.y();
+    const size_t rowBytes = size_t(target.width()) * sizeof(QRgb);
+    for (int row = 0; row < target.height(); ++row) {
+        const auto* from = reinterpret_cast<const QRgb*>(source.constScanLine(sourceTop + row)) + sourceLeft;
+        auto* to = reinterpret_cast<QRgb*>(sheet.scanLine(target.top() + row)) + target.left();
+        std::memcpy(to, from, rowBytes);
+    }
+}
+
+QString libraryFailureReason(const QString& format)
+{
+    if (!ImageLoader::instance()->canWrite(format))
+        return QStringLiteral("no image writer for the format \"%1\" is available").arg(format);
+    return QStringLiteral("the image writer for \"%1\" reported a failure").arg(format);
+}
+
+} // namespace
+
+ImageExporter::ImageExporter() = default;
+
+ImageExporter::~ImageExporter() = default;
+
+void ImageExporter::setFileName(const QString& fileName)
+{
+    m_fileName = fileName;
+}
+
+QString ImageExporter::fileName() const
+{
+    return m_fileName.isEmpty() ? defaultFileName() : m_fileName;
+}
+
+int ImageExporter::dotsPerMetre(uint dpi)
+{
+    const double perMetre = std::round(double(dpi) * InchesPerMetre);
+    return perMetre > double(INT_MAX) ? INT_MAX : int(perMetre);
+}
+
+QRgb ImageExporter::backgroundColour(const Settings* settings)
+{
+    const QRgb opaqueBlack = qRgba(0, 0, 0, 255);
+    const QRgb configured = settings->backgroundColor();
+    switch (settings->outputFormat()) {
+    case SettingsBase::ALPHA:
+        return opaqueBlack;
+    case SettingsBase::RGB888:
+    case SettingsBase::RGB565:
+        return configured == 0 ? opaqueBlack : configured;
+    default:
+        return configured;
+    }
+}
+
+QImage ImageExporter::prepareImage(const Settings* settings, const PackedTexture& texture)
+{
+    const QSize size = texture.size();
+    if (size.width() < 1 || size.height() < 1)
+        throw Error(12, QStringLiteral("Resulting image is empty."));
+    QImage sheet(size, QImage::Format_ARGB32);
+    if (sheet.isNull())
+        throw Error(53, QStringLiteral("Out of memory"));
+    sheet.fill(backgroundColour(settings));
+
+    const QList<PackedSprite> sprites = texture.sprites();
+    for (const PackedSprite& sprite : sprites) {
+        if (sprite.hasPosition())
+            copyPixels(sprite.image(), sprite.position(), sheet);
+    }
+    if (settings->reduceBorderArtifacts())
+        sheet = bleedAlpha(sheet, toQuantFormat(settings->outputFormat()));
+    const int resolution = dotsPerMetre(settings->dpi());
+    sheet.setDotsPerMeterX(resolution);
+    sheet.setDotsPerMeterY(resolution);
+    return sheet;
+}
+
+void ImageExporter::saveWithImageLibrary(const QString& format, const QImage& image, const ImageLoaderOptions& options)
+{
+    const QString target = fileName();
+    const auto fail = [&target](const QString& reason) {
+        return Error(12, QStringLiteral("Failed to write %1: %2").arg(target, reason));
+    };
+    StagedTextureFile staged(target);
+    if (staged.fileName().isEmpty())
+        throw fail(staged.errorString());
+    bool saved = false;
+    try {
+        saved = ImageLoader::instance()->save(staged.fileName(), format, image, options);
+    } catch (const Error& error) {
+        throw fail(error.message);
+    }
+    if (!saved)
+        throw fail(libraryFailureReason(format));
+    if (!staged.commit())
+        throw fail(staged.errorString());
+}

@@ -1,0 +1,53 @@
+#include "ImageExporterPng.h"
+
+#include "TextureFormats.h"
+#include "gtools/lib/core/Error.h"
+#include "settings/Settings.h"
+
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QSaveFile>
+
+namespace {
+
+// Pixel formats that only a compressed or two-channel texture can hold.
+bool needsSpecialTexture(SettingsBase::OutputFormat format)
+{
+    return isPvrtcFormat(format) || format == SettingsBase::ALPHA_INTENSITY || format == SettingsBase::ETC1;
+}
+
+} // namespace
+
+QString ImageExporterPng::defaultFileName() const
+{
+    return QStringLiteral("out.png");
+}
+
+int ImageExporterPng::qualityFor(const QString& fileName, uint jpgQuality)
+{
+    if (fileName.endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
+        return 0;
+    if (fileName.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive)
+        || fileName.endsWith(QLatin1String(".jpeg"), Qt::CaseInsensitive))
+        return int(jpgQuality);
+    return -1;
+}
+
+void ImageExporterPng::write(const Settings* settings, const PackedTexture& texture)
+{
+    if (needsSpecialTexture(settings->outputFormat()))
+        throw Error(12, QStringLiteral("This texture format can not be used with png/jpg/bmp."));
+    const QImage image = prepareImage(settings, texture);
+
+    const QString name = fileName();
+    QSaveFile file(name);
+    QImageWriter writer(&file, QFileInfo(name).suffix().toLower().toLatin1());
+    writer.setQuality(qualityFor(name, settings->jpgQuality()));
+    // canWrite() opens the file for writing; only commit() replaces an existing one.
+    const bool written = writer.canWrite() && writer.write(image) && file.commit();
+    if (!written) {
+        const QString reason = file.error() != QFileDevice::NoError ? file.errorString() : writer.errorString();
+        file.cancelWriting();
+        throw Error(12, QStringLiteral("Failed to write texture to file %1: %2").arg(name, reason));
+    }
+}
