@@ -32,7 +32,7 @@ private slots:
     void failureStaysUntilNodeIsNew();
     void linkLoopsEnd();
     void removedFilesArePruned();
-    void flashMovieIsRecognisedButNotLoadable();
+    void flashMovieNeedsGuiAndBrokenMovieFails();
 
 private:
     QString makeImage(const QString& relativePath, QColor colour = Qt::red, QSize size = QSize(4, 4));
@@ -283,7 +283,7 @@ void TestSpriteTree::removedFilesArePruned()
     QCOMPARE(names(rebuild({m_dir->filePath(QStringLiteral("f"))})), QStringList({"a.png", "c.png"}));
 }
 
-void TestSpriteTree::flashMovieIsRecognisedButNotLoadable()
+void TestSpriteTree::flashMovieNeedsGuiAndBrokenMovieFails()
 {
     const QString movie = m_dir->filePath(QStringLiteral("anim.SWF"));
     QFile file(movie);
@@ -298,7 +298,7 @@ void TestSpriteTree::flashMovieIsRecognisedButNotLoadable()
         QCOMPARE(error.code, 36);
         QCOMPARE(error.message, QStringLiteral("When using Flash importer from command line you must specify --enable-swf-import"));
     }
-    // A movie node reports that it cannot be imported and gives no sprite.
+    // A movie that is no Flash file fails and gives no sprite.
     SpriteFlashNode node(QStringLiteral("anim.SWF"), QStringLiteral("anim.SWF"), FileData(movie));
     node.resizeFrames(3);
     QCOMPARE(node.children().at(2)->name(), QStringLiteral("anim.SWF/0002"));
@@ -306,6 +306,7 @@ void TestSpriteTree::flashMovieIsRecognisedButNotLoadable()
     node.accept(&visitor);
     QCOMPARE(node.childCount(), 0);
     QCOMPARE(node.errorClass(), SpriteTreeNode::Failure);
+    QCOMPARE(node.errorMessage(), QStringLiteral("%1 is not a flash file").arg(movie));
     QVERIFY(!visitor.hasPending());
 }
 

@@ -58,6 +58,13 @@ bool FileData::update()
     return changed;
 }
 
+void FileData::forget()
+{
+    d->fileSize = -1;
+    d->lastModified = QDateTime();
+    d->created = QDateTime();
+}
+
 QString FileData::key() const
 {
     return QStringLiteral("%1|%2|%3|%4")

@@ -22,6 +22,9 @@ public:
 
     // Reads the file's size and times; true when size or modification time changed.
     bool update();
+    // Forgets what update() read, as if the record were new: the next update() of an
+    // existing file reports a change.
+    void forget();
     // "name|size|modified|created": identifies one version of the file.
     QString key() const;
 

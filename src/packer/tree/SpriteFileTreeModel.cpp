@@ -183,7 +183,7 @@ SpriteBranchNode* SpriteFileTreeModel::addFolder(const QString& path, const QStr
     return folder;
 }
 
-void SpriteFileTreeModel::load()
+void SpriteFileTreeModel::load(const Abortable* job)
 {
     emit activity(2, QStringLiteral("Loading images..."));
     QMutexLocker lock(&m_mutex);
@@ -194,7 +194,7 @@ void SpriteFileTreeModel::load()
     QtUniversalImageLoader::ImageLoader::instance(); // built once, before the pool reads it
     QtConcurrent::blockingMap(collectFiles.nodes, [](SpriteFileNode* node) { node->load(); });
 
-    auto* flash = new LoadFlashVisitor();
+    auto* flash = new LoadFlashVisitor(job);
     connect(flash, &LoadFlashVisitor::allFlashLoaded, this, &SpriteFileTreeModel::allFlashLoaded);
     connect(flash, &LoadFlashVisitor::activity, this, &SpriteFileTreeModel::activity);
     m_root.accept(flash);

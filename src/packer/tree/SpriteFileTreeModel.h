@@ -11,6 +11,7 @@
 
 #include <memory>
 
+class Abortable;
 class Settings;
 class SpriteImageNode;
 
@@ -28,8 +29,9 @@ public:
     // Rebuilds the tree from the settings' file list, ignore patterns and rename rules.
     // Throws Error 36 for a malformed rename rule or a Flash movie without GUI.
     void update(const Settings* settings);
-    // Loads what changed; loadingDone() follows from the event loop.
-    void load();
+    // Loads what changed; loadingDone() follows from the event loop. Flash movies still
+    // loading when the job is aborted stop early and are loaded again by the next load.
+    void load(const Abortable* job = nullptr);
 
     QList<SpriteImageNode*> imageNodes();
     QString fileKeys();

@@ -15,3 +15,5 @@ public:
     // Brings the number of frames to count (-1 and 0 remove them all).
     void resizeFrames(int count);
 };
+
+Q_DECLARE_METATYPE(SpriteFlashNode*)
