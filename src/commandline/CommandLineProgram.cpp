@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 void CommandLineProgram::initialize()
@@ -51,8 +52,19 @@ int CommandLineProgram::run(int argc, char* argv[])
     else if (arguments.contains(QStringLiteral("--verbose")))
         ConsoleStream::instance()->setVerbosity(2);
 
+    // Template formats must be known before the options are parsed ("--format", "--help").
+    int scanErrors = 0;
+    DataExporterRegistry::loadExporterDirectories([&scanErrors](DataExporterRegistry::ScanSeverity severity, const QString& message) {
+        if (severity == DataExporterRegistry::ScanSeverity::Error) {
+            ++scanErrors;
+            ConsoleStream::instance()->printError(message);
+        } else {
+            ConsoleStream::instance()->printWarning(message);
+        }
+    });
+
     CommandLineSequencer sequencer(arguments);
     QTimer::singleShot(0, &sequencer, &CommandLineSequencer::init);
     application->exec();
-    return sequencer.exitCode();
+    return scanErrors > 0 ? std::max(1, sequencer.exitCode()) : sequencer.exitCode();
 }

@@ -2,6 +2,7 @@
 
 #include "Atlasmith.h"
 #include "ConsoleStream.h"
+#include "FlashServer.h"
 #include "PackerJob.h"
 #include "gtools/lib/core/Error.h"
 #include "settings/Settings.h"
@@ -33,6 +34,7 @@ CommandLineSequencer::~CommandLineSequencer()
 
 void CommandLineSequencer::init()
 {
+    FlashServer::instance(); // on this (the main) thread, before any job needs it
     m_arguments = CommandLine(m_processArguments.mid(1));
     m_projectFiles = m_arguments.takeProjectFiles();
     if (!m_projectFiles.isEmpty()) {

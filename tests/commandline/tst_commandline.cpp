@@ -3,6 +3,7 @@
 #include "CommandLine.h"
 #include "CommandLineProgram.h"
 #include "DataExporterRegistry.h"
+#include "../packer/SwfTestWriter.h"
 #include "settings/Settings.h"
 
 #include <QDir>
@@ -29,6 +30,7 @@ private slots:
     void endToEndFolderToJson();
     void endToEndProjectsWithOneMissing();
     void endToEndHelpAndVersion();
+    void endToEndFlashImport();
 
 private:
     QString program() const;
@@ -243,6 +245,40 @@ void TestCommandLine::endToEndHelpAndVersion()
     QProcess* nothing = run({QStringLiteral("--quiet")});
     QCOMPARE(nothing->exitCode(), 1);
     QVERIFY(nothing->readAllStandardError().contains("Atlasmith:: error: No files specified for processing."));
+}
+
+void TestCommandLine::endToEndFlashImport()
+{
+    using namespace SwfTest;
+    MovieWriter movie(8, 8);
+    const QVector<QColor> colours = {Qt::red, Qt::blue, Qt::green};
+    for (int i = 0; i < colours.size(); ++i) {
+        ShapeWriter shape(3);
+        shape.rectangle(0, 0, 160, 160, shape.solidFill(colours.at(i)));
+        movie.shape(i + 1, shape);
+        Place place = Place::character(1, i + 1);
+        place.move = i > 0;
+        movie.place(place);
+        movie.showFrame();
+    }
+    QDir().mkpath(m_dir.filePath(QStringLiteral("flash")));
+    QFile file(m_dir.filePath(QStringLiteral("flash/anim.swf")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(movie.compressed());
+    file.close();
+
+    const QStringList common = {QStringLiteral("flash"), QStringLiteral("--format"), QStringLiteral("json"), QStringLiteral("--sheet"),
+                                QStringLiteral("flash-out/sheet.png"), QStringLiteral("--data"), QStringLiteral("flash-out/sheet.json")};
+    QProcess* refused = run(common);
+    QCOMPARE(refused->exitCode(), 1);
+    QVERIFY(refused->readAllStandardError().contains("you must specify --enable-swf-import"));
+
+    QProcess* imported = run(common + QStringList{QStringLiteral("--enable-swf-import")});
+    QCOMPARE(imported->exitCode(), 0);
+    QFile data(m_dir.filePath(QStringLiteral("flash-out/sheet.json")));
+    QVERIFY(data.open(QIODevice::ReadOnly));
+    const QJsonObject frames = QJsonDocument::fromJson(data.readAll()).object().value(QStringLiteral("frames")).toObject();
+    QCOMPARE(frames.keys(), QStringList({"anim.swf/0000", "anim.swf/0001", "anim.swf/0002"}));
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

@@ -129,7 +129,7 @@ void PackerJob::performStep()
             m_modelConnected = true;
         }
         m_loadingTimer.start(m_loadingTimeLimit);
-        m_engine->model()->load();
+        m_engine->model()->load(this);
         return;
     case ModelReady:
         emit modelUpdated(m_engine->model());
