@@ -10,6 +10,11 @@
 #include <QDir>
 
 #include <algorithm>
+#include <QLoggingCategory>
+
+namespace {
+Q_LOGGING_CATEGORY(exporterScanLog, "atlasmith.exporterscan", QtWarningMsg)
+}
 
 DataExporterRegistry& DataExporterRegistry::instance()
 {
@@ -95,7 +100,7 @@ void DataExporterRegistry::installAsDataFormatCatalog()
 
 int DataExporterRegistry::scanDirectory(const QDir& directory, const ScanReport& report)
 {
-    qDebug() << "Scanning for exporters in" << directory.absolutePath();
+    qCDebug(exporterScanLog) << "Scanning for exporters in" << directory.absolutePath();
     const auto tell = [&report](ScanSeverity severity, const QString& message) {
         if (report)
             report(severity, message);
