@@ -1,5 +1,7 @@
 #include "BuiltInPlugins.h"
 
+#include "plugins/PKMLoaderPlugin.h"
+#include "plugins/PVRLoaderPlugin.h"
 #include "plugins/QtFallbackLoaderPlugin.h"
 
 namespace QtUniversalImageLoader {
@@ -21,9 +23,9 @@ QList<ImageLoaderPluginFactory> builtInPluginFactories()
     return {
         // slot 1: TGA
         // slot 2: PPM
-        // slot 3: PKM
+        &createPlugin<PKMLoaderPlugin>,
         // slot 4: PSD
-        // slot 5: PVR
+        &createPlugin<PVRLoaderPlugin>,
         // slot 6: TIFF
         // slot 7: PNG
         // The fallback asks the loader which extensions the plug-ins above already read

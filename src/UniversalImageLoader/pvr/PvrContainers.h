@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QIODevice>
+
+namespace UniversalImageLoader {
+
+// The two compressed wrappers of a PVR file.
+//
+// ".pvr.ccz": a 16-byte big-endian header - "CCZ!", compression type 0 (zlib, 16 bits),
+// version 2 (16 bits), 4 reserved bytes, the payload length (32 bits) - then the zlib stream.
+// ".pvr.gz": a gzip stream of the payload.
+namespace PvrContainers {
+
+constexpr int CczHeaderSize = 16;
+
+QByteArray wrapCcz(const QByteArray& payload);
+QByteArray wrapGzip(const QByteArray& payload);
+
+// Reads and checks a ccz header from device (magic, compression type 0, version at most 2);
+// the device is then at the zlib stream.
+bool readCczHeader(QIODevice* device);
+
+} // namespace PvrContainers
+
+} // namespace UniversalImageLoader
