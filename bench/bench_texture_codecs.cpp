@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTextStream>
 
 #include <cmath>
@@ -121,21 +122,28 @@ void benchEtc1(const QList<SampleSheet>& sheets)
 {
     out() << "ETC1 (RGB PSNR in dB, encoding time in ms; etc1tool's time includes starting it and reading the PNG)\n";
     printRow({QStringLiteral("sheet"), QStringLiteral("ours dB"), QStringLiteral("ours ms"),
-              QStringLiteral("etc1tool dB"), QStringLiteral("etc1tool ms")});
+              QStringLiteral("1 thread ms"), QStringLiteral("etc1tool dB"), QStringLiteral("etc1tool ms")});
     for (const SampleSheet& sheet : sheets) {
         const quint32 width = quint32(sheet.image.width());
         const quint32 height = quint32(sheet.image.height());
         const std::vector<quint8> rgb = rgbOf(sheet.image);
         std::vector<quint8> blocks(UniversalImageLoader::Etc1::encodedSize(width, height));
-        QElapsedTimer timer;
-        timer.start();
-        UniversalImageLoader::Etc1::encodeImage(rgb.data(), width, height, 3, int(width * 3), blocks.data());
-        const double milliseconds = timer.nsecsElapsed() / 1e6;
+        auto encode = [&] {
+            QElapsedTimer timer;
+            timer.start();
+            UniversalImageLoader::Etc1::encodeImage(rgb.data(), width, height, 3, int(width * 3), blocks.data());
+            return timer.nsecsElapsed() / 1e6;
+        };
+        const int threads = QThreadPool::globalInstance()->maxThreadCount();
+        QThreadPool::globalInstance()->setMaxThreadCount(1);
+        const double oneThread = encode();
+        QThreadPool::globalInstance()->setMaxThreadCount(threads);
+        const double milliseconds = encode();
         std::vector<quint8> decoded(rgb.size());
         UniversalImageLoader::Etc1::decodeImage(blocks.data(), decoded.data(), width, height, 3, int(width * 3));
         const Etc1ToolResult tool = runEtc1Tool(sheet.image, rgb);
         printRow({sheet.name, QString::number(rgbPsnr(rgb, decoded), 'f', 2), QString::number(milliseconds, 'f', 1),
-                  tool.ran ? QString::number(tool.psnr, 'f', 2) : QStringLiteral("-"),
+                  QString::number(oneThread, 'f', 1), tool.ran ? QString::number(tool.psnr, 'f', 2) : QStringLiteral("-"),
                   tool.ran ? QString::number(tool.milliseconds, 'f', 1) : QStringLiteral("-")});
     }
 }
@@ -182,7 +190,8 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     const int side = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 1024;
     const QList<SampleSheet> sheets = sampleSheets(side);
-    out() << "Sheets of " << side << " x " << side << " pixels\n\n";
+    out() << "Sheets of " << side << " x " << side << " pixels, " << QThreadPool::globalInstance()->maxThreadCount()
+          << " threads\n\n";
     benchEtc1(sheets);
     benchPvrtc(sheets);
     out().flush();

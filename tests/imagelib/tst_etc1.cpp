@@ -2,6 +2,7 @@
 #include "pkm/Etc1.h"
 #include "pkm/PkmFile.h"
 
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -34,6 +35,7 @@ private slots:
     void pluginDropsAlphaAndLoadsOpaque();
     void truncatedOrForeignFilesGiveNoImage_data();
     void truncatedOrForeignFilesGiveNoImage();
+    void mutatedHeadersNeverCrash();
 
 private:
     static std::vector<quint8> rgbOf(const QImage& image);
@@ -314,6 +316,26 @@ void TestEtc1::truncatedOrForeignFilesGiveNoImage()
     file.close();
     QVERIFY(!loadPKM(name));
     QVERIFY(ImageLoader::instance()->load(name).isNull());
+}
+
+void TestEtc1::mutatedHeadersNeverCrash()
+{
+    const QString name = m_dir.filePath(QStringLiteral("mutated.pkm"));
+    const QByteArray valid = readFile(QStringLiteral(ATLASMITH_TEST_DATA "/etc1/sample.pkm"));
+    QRandomGenerator random(7);
+    for (int round = 0; round < 300; ++round) {
+        QByteArray bytes = valid;
+        bytes[int(random.bounded(16u))] = char(random.bounded(256));
+        if (round % 3 == 0)
+            bytes.truncate(int(random.bounded(quint32(bytes.size()))));
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        const std::unique_ptr<Image> image = loadPKM(name);
+        if (image)
+            QCOMPARE(image->pixelCount(), quint64(image->width()) * image->height());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestEtc1)

@@ -3,6 +3,7 @@
 #include "pvr/PvrReading.h"
 #include "pvr/PvrWriting.h"
 
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
@@ -122,6 +123,8 @@ private slots:
     void version3Files();
     void brokenFilesGiveNoImage_data();
     void brokenFilesGiveNoImage();
+    void mutatedFilesNeverCrash_data();
+    void mutatedFilesNeverCrash();
 
 private:
     QString write(const QString& name, const QByteArray& bytes);
@@ -457,6 +460,37 @@ void TestPvr::brokenFilesGiveNoImage()
     QVERIFY(image.isNull());
     QCOMPARE(format, QStringLiteral("untouched"));
     QCOMPARE(options.size(), 1);
+}
+
+void TestPvr::mutatedFilesNeverCrash_data()
+{
+    QTest::addColumn<QString>("ending");
+    QTest::addColumn<quint64>("id");
+    QTest::newRow("plain RGBA4444") << ".pvr" << pixelId("rgba", 4, 4, 4, 4);
+    QTest::newRow("plain PVRTC 2") << ".pvr" << quint64(1);
+    QTest::newRow("ccz PVRTC 4") << ".pvr.ccz" << quint64(3);
+    QTest::newRow("gz RGB565") << ".pvr.gz" << pixelId("rgb\0", 5, 6, 5);
+}
+
+void TestPvr::mutatedFilesNeverCrash()
+{
+    // Loading random variations of valid files may give an image or none, but must stay
+    // within the data (run under the address sanitizer to see it).
+    QFETCH(QString, ending);
+    QFETCH(quint64, id);
+    const QString original = m_dir.filePath(QStringLiteral("valid") + ending);
+    QVERIFY(ImageLoader::instance()->save(original, QStringLiteral("pvr"), levelImage(16, 16), pvrOptions(id)));
+    const QByteArray valid = readFile(original);
+    QRandomGenerator random(42);
+    for (int round = 0; round < 300; ++round) {
+        QByteArray bytes = valid;
+        const int changes = 1 + int(random.bounded(4));
+        for (int i = 0; i < changes; ++i)
+            bytes[int(random.bounded(quint32(std::min(bytes.size(), 80))))] = char(random.bounded(256));
+        if (round % 3 == 0)
+            bytes.truncate(int(random.bounded(quint32(bytes.size()))));
+        loadPVR(write(QStringLiteral("mutated") + ending, bytes));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestPvr)

@@ -30,6 +30,7 @@ PvrtcEncoder::PvrtcEncoder(const Image& image, const Options& options)
     : m_options(options)
     , m_grid(image.width(), image.height(), options.twoBpp)
     , m_target(size_t(m_grid.textureWidth()) * size_t(m_grid.textureHeight()))
+    , m_colourWeight(m_target.size())
     , m_colourA(size_t(m_grid.blockCount()))
     , m_colourB(size_t(m_grid.blockCount()))
     , m_modeFlag(size_t(m_grid.blockCount()), 0)
@@ -40,8 +41,9 @@ PvrtcEncoder::PvrtcEncoder(const Image& image, const Options& options)
     for (int y = 0; y < m_grid.textureHeight(); ++y) {
         for (int x = 0; x < m_grid.textureWidth(); ++x) {
             const Color32& pixel = image.pixel(uint(x) % image.width(), uint(y) % image.height());
-            m_target[size_t(y * m_grid.textureWidth() + x)] = {float(pixel.r), float(pixel.g), float(pixel.b),
-                                                               options.alpha ? float(pixel.a) : 255.0f};
+            const size_t i = size_t(y * m_grid.textureWidth() + x);
+            m_target[i] = {float(pixel.r), float(pixel.g), float(pixel.b), options.alpha ? float(pixel.a) : 255.0f};
+            m_colourWeight[i] = options.premultiplied ? 1.0f : (m_target[i][3] + 1.0f) / 256.0f;
         }
     }
 }
@@ -73,16 +75,19 @@ void PvrtcEncoder::forEachBlockByClass(Function function)
     }
 }
 
+size_t PvrtcEncoder::pixelIndex(int x, int y) const
+{
+    return size_t(m_grid.wrapY(y) * m_grid.textureWidth() + m_grid.wrapX(x));
+}
+
 const PvrtcEncoder::Rgba& PvrtcEncoder::target(int x, int y) const
 {
-    const int w = m_grid.textureWidth();
-    const int h = m_grid.textureHeight();
-    return m_target[size_t(((y + h) % h) * w + (x + w) % w)];
+    return m_target[pixelIndex(x, y)];
 }
 
 float PvrtcEncoder::colourWeight(int x, int y) const
 {
-    return m_options.premultiplied ? 1.0f : (target(x, y)[3] + 1.0f) / 256.0f;
+    return m_colourWeight[pixelIndex(x, y)];
 }
 
 void PvrtcEncoder::initialiseBlock(int blockX, int blockY)
@@ -150,9 +155,9 @@ void PvrtcEncoder::interpolate(int x, int y, Rgba& a, Rgba& b) const
     }
 }
 
-float PvrtcEncoder::error(int x, int y, const Rgba& a, const Rgba& b, int weight, bool punchThrough) const
+float PvrtcEncoder::error(size_t pixel, const Rgba& a, const Rgba& b, int weight, bool punchThrough) const
 {
-    const Rgba& t = target(x, y);
+    const Rgba& t = m_target[pixel];
     const float m = float(weight) / 8.0f;
     float colour = 0;
     for (int c = 0; c < 3; ++c) {
@@ -160,7 +165,7 @@ float PvrtcEncoder::error(int x, int y, const Rgba& a, const Rgba& b, int weight
         colour += d * d;
     }
     const float alpha = (punchThrough ? 0.0f : a[3] + (b[3] - a[3]) * m) - t[3];
-    return colour * colourWeight(x, y) + alpha * alpha;
+    return colour * m_colourWeight[pixel] + alpha * alpha;
 }
 
 PvrtcEncoder::BlockPixels PvrtcEncoder::blockPixels(int blockX, int blockY) const
@@ -172,6 +177,7 @@ PvrtcEncoder::BlockPixels PvrtcEncoder::blockPixels(int blockX, int blockY) cons
             const int i = pixels.count++;
             pixels.x[i] = x;
             pixels.y[i] = y;
+            pixels.index[i] = pixelIndex(x, y);
             interpolate(x, y, pixels.a[i], pixels.b[i]);
         }
     return pixels;
@@ -195,14 +201,14 @@ float PvrtcEncoder::chooseModulation4bpp(const BlockPixels& pixels, int blockInd
     for (int i = 0; i < pixels.count; ++i) {
         float best = HUGE_VALF, bestPunch = HUGE_VALF;
         for (int index = 0; index < 4; ++index) {
-            const float e = error(pixels.x[i], pixels.y[i], pixels.a[i], pixels.b[i], PvrtcModulation::storedWeight(index), false);
+            const float e = error(pixels.index[i], pixels.a[i], pixels.b[i], PvrtcModulation::storedWeight(index), false);
             if (e < best) {
                 best = e;
                 standard[size_t(i)] = quint8(index);
             }
             if (!m_options.alpha)
                 continue;
-            const float p = error(pixels.x[i], pixels.y[i], pixels.a[i], pixels.b[i], punchWeights[index], index == 2);
+            const float p = error(pixels.index[i], pixels.a[i], pixels.b[i], punchWeights[index], index == 2);
             if (p < bestPunch) {
                 bestPunch = p;
                 punch[size_t(i)] = quint8(index);
@@ -230,8 +236,8 @@ float PvrtcEncoder::chooseModulation2bpp(const BlockPixels& pixels, int blockInd
     std::array<quint8, 32> direct{}, averaged{};
     float directError = 0;
     for (int i = 0; i < pixels.count; ++i) {
-        const float low = error(pixels.x[i], pixels.y[i], pixels.a[i], pixels.b[i], 0, false);
-        const float high = error(pixels.x[i], pixels.y[i], pixels.a[i], pixels.b[i], 8, false);
+        const float low = error(pixels.index[i], pixels.a[i], pixels.b[i], 0, false);
+        const float high = error(pixels.index[i], pixels.a[i], pixels.b[i], 8, false);
         direct[size_t(i)] = high < low;
         directError += std::min(low, high);
     }
@@ -256,7 +262,7 @@ float PvrtcEncoder::chooseAveragedModulation(const BlockPixels& pixels, std::arr
     auto allowed = [](int i, int index) { return i != 0 || index == 0 || index == 3; };
     auto averagedError = [&](int i) {
         const int w = m_modulation.averagedWeight(pixels.x[i], pixels.y[i], PvrtcModulation::AverageAll);
-        return error(pixels.x[i], pixels.y[i], pixels.a[i], pixels.b[i], w, false);
+        return error(pixels.index[i], pixels.a[i], pixels.b[i], w, false);
     };
     for (int i = 0; i < pixels.count; ++i) {
         if (!isStored(i)) {
@@ -265,7 +271,7 @@ float PvrtcEncoder::chooseAveragedModulation(const BlockPixels& pixels, std::arr
         }
         float best = HUGE_VALF;
         for (int index = 0; index < 4; ++index) {
-            const float e = error(pixels.x[i], pixels.y[i], pixels.a[i], pixels.b[i],
+            const float e = error(pixels.index[i], pixels.a[i], pixels.b[i],
                                   PvrtcModulation::storedWeight(index), false);
             if (allowed(i, index) && e < best) {
                 best = e;
@@ -296,7 +302,7 @@ float PvrtcEncoder::chooseAveragedModulation(const BlockPixels& pixels, std::arr
                 continue;
             const int w = PvrtcModulation::storedWeight(index);
             m_modulation.set(pixels.x[i], pixels.y[i], w, PvrtcModulation::Stored);
-            float e = error(pixels.x[i], pixels.y[i], pixels.a[i], pixels.b[i], w, false);
+            float e = error(pixels.index[i], pixels.a[i], pixels.b[i], w, false);
             for (int n = 0; n < count; ++n)
                 e += averagedError(neighbours[n]);
             if (e < best) {
@@ -310,7 +316,7 @@ float PvrtcEncoder::chooseAveragedModulation(const BlockPixels& pixels, std::arr
     float total = 0;
     for (int i = 0; i < pixels.count; ++i) {
         if (isStored(i))
-            total += error(pixels.x[i], pixels.y[i], pixels.a[i], pixels.b[i],
+            total += error(pixels.index[i], pixels.a[i], pixels.b[i],
                            PvrtcModulation::storedWeight(indices[size_t(i)]), false);
         else
             total += averagedError(i);
@@ -329,8 +335,8 @@ void PvrtcEncoder::refineColours(int blockX, int blockY)
     double ur[4] = {}, vr[4] = {};
     for (int y = blockY * 4 - 2; y < blockY * 4 + 6; ++y) {
         for (int x = blockX * blockWidth - blockWidth / 2; x < blockX * blockWidth + blockWidth * 3 / 2; ++x) {
-            const int tx = (x + m_grid.textureWidth()) % m_grid.textureWidth();
-            const int ty = (y + m_grid.textureHeight()) % m_grid.textureHeight();
+            const int tx = m_grid.wrapX(x);
+            const int ty = m_grid.wrapY(y);
             const PvrtcGrid::Neighbourhood around = m_grid.neighbourhood(tx, ty);
             const float m = float(m_modulation.weight(tx, ty)) / 8.0f;
             const bool punchThrough = m_modulation.kind(tx, ty) == PvrtcModulation::PunchThrough;

@@ -44,6 +44,7 @@ private:
         int count = 0;
         int x[32];
         int y[32];
+        size_t index[32];
         Rgba a[32];
         Rgba b[32];
     };
@@ -64,13 +65,16 @@ private:
 
     BlockPixels blockPixels(int blockX, int blockY) const;
     void interpolate(int x, int y, Rgba& a, Rgba& b) const;
-    float error(int x, int y, const Rgba& a, const Rgba& b, int weight, bool punchThrough) const;
+    // The weighted squared error of a pixel (an index into m_target) decoded with weight.
+    float error(size_t pixel, const Rgba& a, const Rgba& b, int weight, bool punchThrough) const;
+    size_t pixelIndex(int x, int y) const;
     const Rgba& target(int x, int y) const;
     float colourWeight(int x, int y) const;
 
     Options m_options;
     PvrtcGrid m_grid;
     std::vector<Rgba> m_target;
+    std::vector<float> m_colourWeight;
     std::vector<PvrtcColour> m_colourA;
     std::vector<PvrtcColour> m_colourB;
     std::vector<quint8> m_modeFlag;

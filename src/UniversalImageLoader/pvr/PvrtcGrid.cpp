@@ -28,16 +28,17 @@ quint32 PvrtcGrid::mortonIndex(int blockX, int blockY) const
 
 PvrtcGrid::Neighbourhood PvrtcGrid::neighbourhood(int x, int y) const
 {
-    // Shift by half a block so that the block centres fall on whole positions, and by a whole
-    // texture so that nothing is negative.
-    const int shiftedX = x + textureWidth() - m_blockWidth / 2;
-    const int shiftedY = y + textureHeight() - 2;
-    const int left = (shiftedX / m_blockWidth) % m_blocksX;
-    const int top = (shiftedY / 4) % m_blocksY;
-    const int right = (left + 1) % m_blocksX;
-    const int bottom = (top + 1) % m_blocksY;
-    const int fx = shiftedX % m_blockWidth;
-    const int fy = shiftedY % 4;
+    // Shift by half a block so that the block centres fall on whole positions; block counts
+    // are powers of two, so masks wrap around the texture.
+    const int shiftedX = wrapX(x - m_blockWidth / 2);
+    const int shiftedY = wrapY(y - 2);
+    const int blockShift = m_blockWidth == 8 ? 3 : 2;
+    const int left = shiftedX >> blockShift;
+    const int top = shiftedY >> 2;
+    const int right = (left + 1) & (m_blocksX - 1);
+    const int bottom = (top + 1) & (m_blocksY - 1);
+    const int fx = shiftedX & (m_blockWidth - 1);
+    const int fy = shiftedY & 3;
     Neighbourhood result;
     result.block[0] = top * m_blocksX + left;
     result.block[1] = top * m_blocksX + right;

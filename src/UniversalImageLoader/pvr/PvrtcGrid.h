@@ -39,6 +39,10 @@ public:
     int weightSum() const { return m_blockWidth * 4; }
     quint64 dataSize() const { return quint64(blockCount()) * 8; }
 
+    // Wraps a pixel position into the texture area; any int works, negative ones too.
+    int wrapX(int x) const { return x & (textureWidth() - 1); }
+    int wrapY(int y) const { return y & (textureHeight() - 1); }
+
     quint32 mortonIndex(int blockX, int blockY) const;
     Neighbourhood neighbourhood(int x, int y) const;
 

@@ -45,12 +45,7 @@ public:
     static constexpr int StandardWeights[4] = {0, 3, 5, 8};
 
 private:
-    size_t index(int x, int y) const
-    {
-        const int w = m_grid.textureWidth();
-        const int h = m_grid.textureHeight();
-        return size_t(((y + h) % h) * w + (x + w) % w);
-    }
+    size_t index(int x, int y) const { return size_t(m_grid.wrapY(y) * m_grid.textureWidth() + m_grid.wrapX(x)); }
     void unpack4bpp(int left, int top, quint32 word, bool punchThrough);
     void unpack2bpp(int left, int top, quint32 word, bool interpolated);
 
