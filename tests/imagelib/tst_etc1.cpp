@@ -2,6 +2,7 @@
 #include "pkm/Etc1.h"
 #include "pkm/PkmFile.h"
 
+#include <QBuffer>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -320,7 +321,6 @@ void TestEtc1::truncatedOrForeignFilesGiveNoImage()
 
 void TestEtc1::mutatedHeadersNeverCrash()
 {
-    const QString name = m_dir.filePath(QStringLiteral("mutated.pkm"));
     const QByteArray valid = readFile(QStringLiteral(ATLASMITH_TEST_DATA "/etc1/sample.pkm"));
     QRandomGenerator random(7);
     for (int round = 0; round < 300; ++round) {
@@ -328,11 +328,9 @@ void TestEtc1::mutatedHeadersNeverCrash()
         bytes[int(random.bounded(16u))] = char(random.bounded(256));
         if (round % 3 == 0)
             bytes.truncate(int(random.bounded(quint32(bytes.size()))));
-        QFile file(name);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        file.close();
-        const std::unique_ptr<Image> image = loadPKM(name);
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        const std::unique_ptr<Image> image = readPKM(&buffer);
         if (image)
             QCOMPARE(image->pixelCount(), quint64(image->width()) * image->height());
     }

@@ -3,6 +3,7 @@
 #include "pvr/PvrReading.h"
 #include "pvr/PvrWriting.h"
 
+#include <QBuffer>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -466,10 +467,12 @@ void TestPvr::mutatedFilesNeverCrash_data()
 {
     QTest::addColumn<QString>("ending");
     QTest::addColumn<quint64>("id");
-    QTest::newRow("plain RGBA4444") << ".pvr" << pixelId("rgba", 4, 4, 4, 4);
-    QTest::newRow("plain PVRTC 2") << ".pvr" << quint64(1);
-    QTest::newRow("ccz PVRTC 4") << ".pvr.ccz" << quint64(3);
-    QTest::newRow("gz RGB565") << ".pvr.gz" << pixelId("rgb\0", 5, 6, 5);
+    QTest::addColumn<int>("container");
+    using Kind = PvrContainers::Kind;
+    QTest::newRow("plain RGBA4444") << ".pvr" << pixelId("rgba", 4, 4, 4, 4) << int(Kind::Plain);
+    QTest::newRow("plain PVRTC 2") << ".pvr" << quint64(1) << int(Kind::Plain);
+    QTest::newRow("ccz PVRTC 4") << ".pvr.ccz" << quint64(3) << int(Kind::Ccz);
+    QTest::newRow("gz RGB565") << ".pvr.gz" << pixelId("rgb\0", 5, 6, 5) << int(Kind::Gzip);
 }
 
 void TestPvr::mutatedFilesNeverCrash()
@@ -478,6 +481,7 @@ void TestPvr::mutatedFilesNeverCrash()
     // within the data (run under the address sanitizer to see it).
     QFETCH(QString, ending);
     QFETCH(quint64, id);
+    QFETCH(int, container);
     const QString original = m_dir.filePath(QStringLiteral("valid") + ending);
     QVERIFY(ImageLoader::instance()->save(original, QStringLiteral("pvr"), levelImage(16, 16), pvrOptions(id)));
     const QByteArray valid = readFile(original);
@@ -489,7 +493,9 @@ void TestPvr::mutatedFilesNeverCrash()
             bytes[int(random.bounded(quint32(std::min(bytes.size(), 80))))] = char(random.bounded(256));
         if (round % 3 == 0)
             bytes.truncate(int(random.bounded(quint32(bytes.size()))));
-        loadPVR(write(QStringLiteral("mutated") + ending, bytes));
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        readPVR(&buffer, PvrContainers::Kind(container));
     }
 }
 

@@ -49,7 +49,12 @@ std::unique_ptr<Image> loadPKM(const QString& fileName)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return nullptr;
-    const QByteArray header = file.read(Etc1::PkmHeaderBytes);
+    return readPKM(&file);
+}
+
+std::unique_ptr<Image> readPKM(QIODevice* device)
+{
+    const QByteArray header = device->read(Etc1::PkmHeaderBytes);
     if (header.size() != Etc1::PkmHeaderBytes)
         return nullptr;
     const quint8* headerBytes = reinterpret_cast<const quint8*>(header.constData());
@@ -59,9 +64,10 @@ std::unique_ptr<Image> loadPKM(const QString& fileName)
     const quint32 height = Etc1::pkmHeight(headerBytes);
     const quint64 dataSize = Etc1::encodedSize(width, height);
     // Check the length before allocating anything the header asks for.
-    if (!Image::isAcceptableSize(width, height) || quint64(file.size()) < Etc1::PkmHeaderBytes + dataSize)
+    if (!Image::isAcceptableSize(width, height)
+        || (!device->isSequential() && quint64(device->size() - device->pos()) < dataSize))
         return nullptr;
-    const QByteArray blocks = file.read(qint64(dataSize));
+    const QByteArray blocks = device->read(qint64(dataSize));
     if (quint64(blocks.size()) != dataSize)
         return nullptr;
 

@@ -2,6 +2,7 @@
 
 #include "codecs/Image.h"
 
+#include <QIODevice>
 #include <QString>
 
 #include <memory>
@@ -15,5 +16,7 @@ bool savePKM(const QString& fileName, const Image& image);
 // Reads a PKM file into an RGB image with alpha 255, or null when the file cannot be read,
 // its header is not a valid ETC1 PKM header or its block data is incomplete.
 std::unique_ptr<Image> loadPKM(const QString& fileName);
+// The same from the device's current position.
+std::unique_ptr<Image> readPKM(QIODevice* device);
 
 } // namespace UniversalImageLoader

@@ -15,6 +15,18 @@ constexpr quint16 CczVersion = 2;
 
 } // namespace
 
+Kind kindOfFileName(const QString& fileName)
+{
+    const QString name = fileName.toLower();
+    if (name.endsWith(QLatin1String(".pvr")) || name.endsWith(QLatin1String(".pvrtc")))
+        return Kind::Plain;
+    if (name.endsWith(QLatin1String(".pvr.ccz")))
+        return Kind::Ccz;
+    if (name.endsWith(QLatin1String(".pvr.gz")))
+        return Kind::Gzip;
+    return Kind::None;
+}
+
 QByteArray wrapCcz(const QByteArray& payload)
 {
     QByteArray result(CczMagic, 4);

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QIODevice>
+#include <QString>
 
 namespace UniversalImageLoader {
 
@@ -13,6 +14,11 @@ namespace UniversalImageLoader {
 namespace PvrContainers {
 
 constexpr int CczHeaderSize = 16;
+
+enum class Kind { None, Plain, Ccz, Gzip };
+
+// By the name's ending in any letter case: ".pvr" and ".pvrtc" plain, ".pvr.ccz", ".pvr.gz".
+Kind kindOfFileName(const QString& fileName);
 
 QByteArray wrapCcz(const QByteArray& payload);
 QByteArray wrapGzip(const QByteArray& payload);

@@ -17,14 +17,25 @@ bool parseHeader(const QByteArray& bytes, PvrFileHeader* header)
         && PvrFileHeader::parse(reinterpret_cast<const quint8*>(bytes.constData()), header);
 }
 
-std::unique_ptr<Image> readCompressed(const QString& fileName, BoundedInflater::Wrapper wrapper, bool legacyOnly)
+std::unique_ptr<Image> readPlain(QIODevice* device)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray bytes = device->read(PvrFileHeader::Size);
+    PvrFileHeader header;
+    if (!parseHeader(bytes, &header))
         return nullptr;
-    if (wrapper == BoundedInflater::Zlib && !PvrContainers::readCczHeader(&file))
+    const qint64 missing = qint64(header.requiredLength()) - bytes.size();
+    // A file shorter than its header claims is refused before the read allocates.
+    if (!device->isSequential() && device->size() - device->pos() < missing)
         return nullptr;
-    BoundedInflater inflater(&file, wrapper);
+    bytes += device->read(missing);
+    return pvrDataToImage(bytes);
+}
+
+std::unique_ptr<Image> readCompressed(QIODevice* device, BoundedInflater::Wrapper wrapper, bool legacyOnly)
+{
+    if (wrapper == BoundedInflater::Zlib && !PvrContainers::readCczHeader(device))
+        return nullptr;
+    BoundedInflater inflater(device, wrapper);
     QByteArray bytes;
     PvrFileHeader header;
     if (!inflater.inflateTo(bytes, PvrFileHeader::Size) || !parseHeader(bytes, &header))
@@ -36,41 +47,48 @@ std::unique_ptr<Image> readCompressed(const QString& fileName, BoundedInflater::
     return pvrDataToImage(bytes);
 }
 
-} // namespace
-
-std::unique_ptr<Image> loadPVR(const QString& fileName)
-{
-    const QString name = fileName.toLower();
-    if (name.endsWith(QLatin1String(".pvr")) || name.endsWith(QLatin1String(".pvrtc")))
-        return readPVRFile(fileName);
-    if (name.endsWith(QLatin1String(".pvr.ccz")))
-        return readPVRCCZFile(fileName);
-    if (name.endsWith(QLatin1String(".pvr.gz")))
-        return readPVRGZFile(fileName);
-    return nullptr;
-}
-
-std::unique_ptr<Image> readPVRFile(const QString& fileName)
+std::unique_ptr<Image> readFile(const QString& fileName, PvrContainers::Kind container)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return nullptr;
-    QByteArray bytes = file.read(PvrFileHeader::Size);
-    PvrFileHeader header;
-    if (!parseHeader(bytes, &header) || quint64(file.size()) < header.requiredLength())
+    return readPVR(&file, container);
+}
+
+} // namespace
+
+std::unique_ptr<Image> loadPVR(const QString& fileName)
+{
+    return readFile(fileName, PvrContainers::kindOfFileName(fileName));
+}
+
+std::unique_ptr<Image> readPVR(QIODevice* device, PvrContainers::Kind container)
+{
+    switch (container) {
+    case PvrContainers::Kind::Plain:
+        return readPlain(device);
+    case PvrContainers::Kind::Ccz:
+        return readCompressed(device, BoundedInflater::Zlib, false);
+    case PvrContainers::Kind::Gzip:
+        return readCompressed(device, BoundedInflater::Gzip, true);
+    default:
         return nullptr;
-    bytes += file.read(qint64(header.requiredLength()) - bytes.size());
-    return pvrDataToImage(bytes);
+    }
+}
+
+std::unique_ptr<Image> readPVRFile(const QString& fileName)
+{
+    return readFile(fileName, PvrContainers::Kind::Plain);
 }
 
 std::unique_ptr<Image> readPVRCCZFile(const QString& fileName)
 {
-    return readCompressed(fileName, BoundedInflater::Zlib, false);
+    return readFile(fileName, PvrContainers::Kind::Ccz);
 }
 
 std::unique_ptr<Image> readPVRGZFile(const QString& fileName)
 {
-    return readCompressed(fileName, BoundedInflater::Gzip, true);
+    return readFile(fileName, PvrContainers::Kind::Gzip);
 }
 
 std::unique_ptr<Image> pvrDataToImage(const QByteArray& bytes)

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "PvrContainers.h"
 #include "codecs/Image.h"
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 
 #include <memory>
@@ -15,6 +17,10 @@ namespace UniversalImageLoader {
 
 // By the name's ending in any letter case: ".pvr" and ".pvrtc" plain, ".pvr.ccz", ".pvr.gz".
 std::unique_ptr<Image> loadPVR(const QString& fileName);
+
+// Reads from the device's current position: a plain PVR file (version 2 or 3), a ccz
+// container holding one, or a gzip stream of a legacy (version 2) file.
+std::unique_ptr<Image> readPVR(QIODevice* device, PvrContainers::Kind container);
 
 // A plain PVR file, version 2 or 3.
 std::unique_ptr<Image> readPVRFile(const QString& fileName);

@@ -13,20 +13,6 @@ namespace UniversalImageLoader {
 
 namespace {
 
-enum class Container { None, Plain, Ccz, Gzip };
-
-Container containerFor(const QString& fileName)
-{
-    const QString name = fileName.toLower();
-    if (name.endsWith(QLatin1String(".pvr")) || name.endsWith(QLatin1String(".pvrtc")))
-        return Container::Plain;
-    if (name.endsWith(QLatin1String(".pvr.ccz")))
-        return Container::Ccz;
-    if (name.endsWith(QLatin1String(".pvr.gz")))
-        return Container::Gzip;
-    return Container::None;
-}
-
 QByteArray legacyHeader(const PvrLegacyFormat& format, quint32 width, quint32 height, bool flipped, quint32 dataSize)
 {
     quint32 flags = format.type;
@@ -72,16 +58,16 @@ QByteArray buildLegacyPVR(const QImage& image, const PvrOptions& options)
 
 bool savePVR(const QString& fileName, const QImage& image, const PvrOptions& options)
 {
-    const Container container = containerFor(fileName);
-    if (container == Container::None)
+    const PvrContainers::Kind container = PvrContainers::kindOfFileName(fileName);
+    if (container == PvrContainers::Kind::None)
         return false;
     const QByteArray payload = buildLegacyPVR(image, options);
     if (payload.isEmpty())
         return false;
     QByteArray bytes = payload;
-    if (container == Container::Ccz)
+    if (container == PvrContainers::Kind::Ccz)
         bytes = PvrContainers::wrapCcz(payload);
-    else if (container == Container::Gzip)
+    else if (container == PvrContainers::Kind::Gzip)
         bytes = PvrContainers::wrapGzip(payload);
     if (bytes.isEmpty())
         return false;
