@@ -267,9 +267,9 @@ void TestPvrtc::quality_data()
 {
     QTest::addColumn<bool>("twoBpp");
     QTest::addColumn<double>("least");
-    // Measured: 2 bpp 28.8 dB, 4 bpp 33.8 dB (the disc's hard edge costs the most).
-    QTest::newRow("2 bpp") << true << 28.0;
-    QTest::newRow("4 bpp") << false << 33.0;
+    // Measured: 2 bpp 31.9 dB, 4 bpp 35.7 dB (the disc's hard edge costs the most).
+    QTest::newRow("2 bpp") << true << 31.0;
+    QTest::newRow("4 bpp") << false << 35.0;
 }
 
 void TestPvrtc::quality()

@@ -9,7 +9,9 @@ namespace UniversalImageLoader {
 // A pixel type of the legacy PVR header (file format version 2) and what the header holds for
 // it. dataFormat is the layout of the stored data in PvrPixelFormat's terms; it equals the
 // requested format except for alpha-intensity, which legacy files store as the bytes
-// intensity, alpha (GL_LUMINANCE_ALPHA order) although it is requested as 'a', 'i'.
+// intensity, alpha (GL_LUMINANCE_ALPHA order) although it is requested as 'a', 'i'. The masks
+// are the ones readers of these files expect; for RGB 888 they name red 0xFF0000 although the
+// data holds the bytes R, G, B (GL_RGB order), as for RGBA 8888.
 struct PvrLegacyFormat
 {
     quint64 pixelId;

@@ -92,18 +92,21 @@ float PvrtcEncoder::colourWeight(int x, int y) const
 
 void PvrtcEncoder::initialiseBlock(int blockX, int blockY)
 {
-    // The ends of the principal axis of the block's pixels, alpha included.
-    const int left = blockX * m_grid.blockWidth();
-    const int top = blockY * 4;
-    const int count = m_grid.pixelsPerBlock();
+    // The ends of the principal axis, alpha included, of the pixels the block's colours
+    // shape: twice the block's size around its centre.
+    const int width = 2 * m_grid.blockWidth();
+    const int height = 8;
+    const int left = blockX * m_grid.blockWidth() - m_grid.blockWidth() / 2;
+    const int top = blockY * 4 - 2;
+    const int count = width * height;
     Rgba mean = {0, 0, 0, 0};
-    for (int y = top; y < top + 4; ++y)
-        for (int x = left; x < left + m_grid.blockWidth(); ++x)
+    for (int y = top; y < top + height; ++y)
+        for (int x = left; x < left + width; ++x)
             for (int c = 0; c < 4; ++c)
                 mean[c] += target(x, y)[c] / float(count);
     float covariance[4][4] = {};
-    for (int y = top; y < top + 4; ++y)
-        for (int x = left; x < left + m_grid.blockWidth(); ++x)
+    for (int y = top; y < top + height; ++y)
+        for (int x = left; x < left + width; ++x)
             for (int i = 0; i < 4; ++i)
                 for (int j = 0; j < 4; ++j)
                     covariance[i][j] += (target(x, y)[i] - mean[i]) * (target(x, y)[j] - mean[j]);
@@ -120,8 +123,8 @@ void PvrtcEncoder::initialiseBlock(int blockX, int blockY)
             axis[i] = next[i] / length;
     }
     float lowest = 0, highest = 0;
-    for (int y = top; y < top + 4; ++y)
-        for (int x = left; x < left + m_grid.blockWidth(); ++x) {
+    for (int y = top; y < top + height; ++y)
+        for (int x = left; x < left + width; ++x) {
             float t = 0;
             for (int c = 0; c < 4; ++c)
                 t += (target(x, y)[c] - mean[c]) * axis[c];
