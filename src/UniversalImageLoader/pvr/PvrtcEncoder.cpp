@@ -34,6 +34,7 @@ PvrtcEncoder::PvrtcEncoder(const Image& image, const Options& options)
     , m_colourA(size_t(m_grid.blockCount()))
     , m_colourB(size_t(m_grid.blockCount()))
     , m_modeFlag(size_t(m_grid.blockCount()), 0)
+    , m_averaging(size_t(m_grid.blockCount()), PvrtcModulation::AverageAll)
     , m_index(m_target.size(), 0)
     , m_modulation(m_grid)
 {
@@ -244,32 +245,58 @@ float PvrtcEncoder::chooseModulation2bpp(const BlockPixels& pixels, int blockInd
         direct[size_t(i)] = high < low;
         directError += std::min(low, high);
     }
-    // chooseAveragedModulation leaves its choice in m_modulation
-    const float averagedError = chooseAveragedModulation(pixels, averaged);
+    float averagedError = HUGE_VALF;
+    PvrtcModulation::Kind averaging = PvrtcModulation::AverageAll;
+    for (PvrtcModulation::Kind kind :
+         {PvrtcModulation::AverageAll, PvrtcModulation::AverageHorizontal, PvrtcModulation::AverageVertical}) {
+        std::array<quint8, 32> indices{};
+        const float e = chooseAveragedModulation(pixels, kind, indices);
+        if (e < averagedError) {
+            averagedError = e;
+            averaging = kind;
+            averaged = indices;
+        }
+    }
     const bool useAveraged = averagedError < directError;
     m_modeFlag[size_t(blockIndex)] = useAveraged;
+    m_averaging[size_t(blockIndex)] = averaging;
     for (int i = 0; i < pixels.count; ++i) {
-        const size_t pixel = size_t(pixels.y[i] * m_grid.textureWidth() + pixels.x[i]);
-        m_index[pixel] = useAveraged ? averaged[size_t(i)] : direct[size_t(i)];
+        m_index[pixels.index[i]] = useAveraged ? averaged[size_t(i)] : direct[size_t(i)];
         if (!useAveraged)
             m_modulation.set(pixels.x[i], pixels.y[i], direct[size_t(i)] ? 8 : 0, PvrtcModulation::Stored);
+        else if (isStored2bpp(i))
+            m_modulation.set(pixels.x[i], pixels.y[i], PvrtcModulation::storedWeight(averaged[size_t(i)]),
+                             PvrtcModulation::Stored);
+        else
+            m_modulation.set(pixels.x[i], pixels.y[i], 0, averaging);
     }
     return useAveraged ? averagedError : directError;
 }
 
-float PvrtcEncoder::chooseAveragedModulation(const BlockPixels& pixels, std::array<quint8, 32>& indices)
+bool PvrtcEncoder::isStored2bpp(int i)
 {
-    // Pixels with x + y even store a weight; the others average their four neighbours, some
-    // of which lie in the neighbouring blocks. The block's first pixel can only hold 0 or 8.
-    auto isStored = [](int i) { return ((i % 8) + (i / 8)) % 2 == 0; };
-    auto allowed = [](int i, int index) { return i != 0 || index == 0 || index == 3; };
+    return ((i % 8) + (i / 8)) % 2 == 0;
+}
+
+float PvrtcEncoder::chooseAveragedModulation(const BlockPixels& pixels, PvrtcModulation::Kind averaging,
+                                             std::array<quint8, 32>& indices)
+{
+    // Pixels with x + y even store a weight; the others average their neighbours, some of
+    // which lie in the neighbouring blocks. The block's first pixel can only hold 0 or 8, and
+    // so can pixel (4, 2) when only two neighbours are averaged: their low bits choose the
+    // averaging.
+    const auto isStored = isStored2bpp;
+    auto allowed = [averaging](int i, int index) {
+        const bool restricted = i == 0 || (i == 20 && averaging != PvrtcModulation::AverageAll);
+        return !restricted || index == 0 || index == 3;
+    };
     auto averagedError = [&](int i) {
-        const int w = m_modulation.averagedWeight(pixels.x[i], pixels.y[i], PvrtcModulation::AverageAll);
+        const int w = m_modulation.averagedWeight(pixels.x[i], pixels.y[i], averaging);
         return error(pixels.index[i], pixels.a[i], pixels.b[i], w, false);
     };
     for (int i = 0; i < pixels.count; ++i) {
         if (!isStored(i)) {
-            m_modulation.set(pixels.x[i], pixels.y[i], 0, PvrtcModulation::AverageAll);
+            m_modulation.set(pixels.x[i], pixels.y[i], 0, averaging);
             continue;
         }
         float best = HUGE_VALF;
@@ -395,6 +422,17 @@ void PvrtcEncoder::refineColours(int blockX, int blockY)
     m_colourB[size_t(block)] = PvrtcColour::nearest(PvrtcColour::SlotB, high, m_options.alpha);
 }
 
+quint32 PvrtcEncoder::averagingBits(quint32 modulation, PvrtcModulation::Kind averaging)
+{
+    // Bit 0 clear averages all four neighbours; set, bit 20 picks above and below over left
+    // and right. The decoder then copies bit 1 into bit 0 and, with bit 0 set, bit 21 into
+    // bit 20, which is why those two pixels hold 0 or 3 only.
+    if (averaging == PvrtcModulation::AverageAll)
+        return modulation & ~1u;
+    modulation |= 1u;
+    return averaging == PvrtcModulation::AverageVertical ? modulation | (1u << 20) : modulation & ~(1u << 20);
+}
+
 QByteArray PvrtcEncoder::pack() const
 {
     QByteArray data(int(m_grid.dataSize()), '\0');
@@ -418,7 +456,7 @@ QByteArray PvrtcEncoder::pack() const
                 }
             }
             if (blockWidth == 8 && modeFlag)
-                modulation &= ~1u; // bit 0 clear: average all four neighbours; bit 1 gives 0 or 8
+                modulation = averagingBits(modulation, PvrtcModulation::Kind(m_averaging[block]));
             const quint32 colour = quint32(m_colourA[block].bits & 0xFFFE) | quint32(modeFlag)
                 | quint32(m_colourB[block].bits) << 16;
             quint8* target = out + quint64(m_grid.mortonIndex(bx, by)) * 8;

@@ -59,7 +59,10 @@ private:
     void chooseModulation(int blockX, int blockY);
     float chooseModulation4bpp(const BlockPixels& pixels, int blockIndex);
     float chooseModulation2bpp(const BlockPixels& pixels, int blockIndex);
-    float chooseAveragedModulation(const BlockPixels& pixels, std::array<quint8, 32>& indices);
+    float chooseAveragedModulation(const BlockPixels& pixels, PvrtcModulation::Kind averaging,
+                                   std::array<quint8, 32>& indices);
+    static bool isStored2bpp(int pixel);
+    static quint32 averagingBits(quint32 modulation, PvrtcModulation::Kind averaging);
     void refineColours(int blockX, int blockY);
     QByteArray pack() const;
 
@@ -78,6 +81,7 @@ private:
     std::vector<PvrtcColour> m_colourA;
     std::vector<PvrtcColour> m_colourB;
     std::vector<quint8> m_modeFlag;
+    std::vector<quint8> m_averaging; // 2 bpp blocks with the mode flag: a PvrtcModulation::Kind
     std::vector<quint8> m_index; // per pixel: the stored modulation bits
     PvrtcModulation m_modulation;
 };
