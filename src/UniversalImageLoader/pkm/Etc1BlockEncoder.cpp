@@ -3,6 +3,7 @@
 #include "Etc1Tables.h"
 
 #include <algorithm>
+#include <climits>
 #include <numeric>
 
 namespace UniversalImageLoader {
@@ -196,24 +197,31 @@ quint32 Etc1BlockEncoder::tryTable(const Half& half, int bits, const int base[3]
     const int lowest = std::min({colour[0], colour[1], colour[2]});
     const int highest = std::max({colour[0], colour[1], colour[2]});
     const bool clamps = lowest - large < 0 || highest + large > 255;
+    // The four colours this base and table can give.
+    int candidates[4][3];
+    for (int index = 0; index < 4; ++index)
+        for (int c = 0; c < 3; ++c)
+            candidates[index][c] = clampByte(colour[c] + modifier(table, index));
     quint32 total = 0;
     for (int i = 0; i < half.count; ++i) {
-        const int index = clamps ? bestIndexClamped(colour, table, half.rgb[i]) : bestIndex(colour, table, half.rgb[i]);
-        const int m = modifier(table, index);
-        quint32 error = 0;
-        for (int c = 0; c < 3; ++c) {
-            const int d = clampByte(colour[c] + m) - half.rgb[i][c];
-            error += quint32(ChannelWeight[c] * d * d);
+        const quint8* pixel = half.rgb[i];
+        int error = 0;
+        const int index = clamps ? nearestCandidate(candidates, pixel, &error) : nearestModifier(colour, table, pixel);
+        if (!clamps) {
+            for (int c = 0; c < 3; ++c) {
+                const int d = candidates[index][c] - pixel[c];
+                error += ChannelWeight[c] * d * d;
+            }
         }
         const int k = half.pixelNumber[i];
         *indexBits |= quint32(index & 1) << k | quint32(index >> 1) << (k + 16);
-        *modifierSum += m;
-        total += error;
+        *modifierSum += modifier(table, index);
+        total += quint32(error);
     }
     return total;
 }
 
-int Etc1BlockEncoder::bestIndex(const int colour[3], int table, const quint8* pixel)
+int Etc1BlockEncoder::nearestModifier(const int colour[3], int table, const quint8* pixel)
 {
     // Without clamping the error is a parabola in the modifier with its minimum at the
     // weighted mean difference, so the nearest modifier wins.
@@ -227,28 +235,21 @@ int Etc1BlockEncoder::bestIndex(const int colour[3], int table, const quint8* pi
     return 2 * weightedDifference >= small + large ? 1 : 0;
 }
 
-int Etc1BlockEncoder::bestIndexClamped(const int colour[3], int table, const quint8* pixel)
+int Etc1BlockEncoder::nearestCandidate(const int candidates[4][3], const quint8* pixel, int* error)
 {
-    quint32 bestError = 0xFFFFFFFFu;
     int best = 0;
+    int bestError = INT_MAX;
     for (int index = 0; index < 4; ++index) {
-        const int m = modifier(table, index);
-        // green weighs most, so it is tested first and lets most indices stop early
-        const int dg = clampByte(colour[1] + m) - pixel[1];
-        quint32 error = quint32(ChannelWeight[1] * dg * dg);
-        if (error >= bestError)
-            continue;
-        const int dr = clampByte(colour[0] + m) - pixel[0];
-        error += quint32(ChannelWeight[0] * dr * dr);
-        if (error >= bestError)
-            continue;
-        const int db = clampByte(colour[2] + m) - pixel[2];
-        error += quint32(ChannelWeight[2] * db * db);
-        if (error < bestError) {
-            bestError = error;
+        const int dr = candidates[index][0] - pixel[0];
+        const int dg = candidates[index][1] - pixel[1];
+        const int db = candidates[index][2] - pixel[2];
+        const int e = ChannelWeight[0] * dr * dr + ChannelWeight[1] * dg * dg + ChannelWeight[2] * db * db;
+        if (e < bestError) {
+            bestError = e;
             best = index;
         }
     }
+    *error = bestError;
     return best;
 }
 

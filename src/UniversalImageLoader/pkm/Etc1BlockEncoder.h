@@ -52,8 +52,8 @@ private:
 
     static HalfFit fitHalf(const Half& half, int bits, const Box& box);
     static quint32 tryTable(const Half& half, int bits, const int base[3], int table, quint32* indexBits, int* modifierSum);
-    static int bestIndex(const int colour[3], int table, const quint8* pixel);
-    static int bestIndexClamped(const int colour[3], int table, const quint8* pixel);
+    static int nearestModifier(const int colour[3], int table, const quint8* pixel);
+    static int nearestCandidate(const int candidates[4][3], const quint8* pixel, int* error);
     static Box fullBox(int bits);
 
     Half m_halves[2][2]; // [flip][half]

@@ -14,11 +14,12 @@ namespace UniversalImageLoader {
 
 // Encodes PVRTC 2 and 4 bpp in the layout PvrtcDecoder reads.
 //
-// Each block's colours start at the ends of its pixels' principal axis. Then, a few times
-// over, every pixel gets its best modulation (per block the better of the two modes) and
-// every block's colours are solved by least squares for the pixels they shape, with the
-// neighbours' colours fixed, and rounded to the nearest stored colours. Blocks two apart
-// shape no common pixel, so each quarter of the blocks is solved in parallel.
+// Each block's colours start at the ends of the principal axis of the pixels it shapes (twice
+// the block's size around its centre). Then, a few times over, every pixel gets its best
+// modulation (per block the best of the modes) and every block's colours are solved by least
+// squares for the pixels they shape, with the neighbours' colours fixed, and rounded to the
+// nearest stored colours. Blocks two apart shape no common pixel, so each quarter of the
+// blocks is solved in parallel.
 //
 // Colour errors of a pixel count in proportion to its alpha, unless the colours are
 // premultiplied: then a transparent pixel's colour must come out black as well.
