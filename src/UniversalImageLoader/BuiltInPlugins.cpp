@@ -1,8 +1,12 @@
 #include "BuiltInPlugins.h"
 
 #include "plugins/PKMLoaderPlugin.h"
+#include "plugins/PPMLoaderPlugin.h"
+#include "plugins/PSDLoaderPlugin.h"
 #include "plugins/PVRLoaderPlugin.h"
 #include "plugins/QtFallbackLoaderPlugin.h"
+#include "plugins/TGALoaderPlugin.h"
+#include "plugins/TIFFLoaderPlugin.h"
 
 namespace QtUniversalImageLoader {
 
@@ -21,12 +25,12 @@ ImageLoaderPlugin* createPlugin(ImageLoader* loader)
 QList<ImageLoaderPluginFactory> builtInPluginFactories()
 {
     return {
-        // slot 1: TGA
-        // slot 2: PPM
+        &createPlugin<TGALoaderPlugin>,
+        &createPlugin<PPMLoaderPlugin>,
         &createPlugin<PKMLoaderPlugin>,
-        // slot 4: PSD
+        &createPlugin<PSDLoaderPlugin>,
         &createPlugin<PVRLoaderPlugin>,
-        // slot 6: TIFF
+        &createPlugin<TIFFLoaderPlugin>,
         // slot 7: PNG
         // The fallback asks the loader which extensions the plug-ins above already read
         // and write, so it must come last.

@@ -10,7 +10,10 @@ DataExporterRegistry& DataExporterRegistry::instance()
     return registry;
 }
 
-DataExporterRegistry::DataExporterRegistry() = default;
+DataExporterRegistry::DataExporterRegistry()
+{
+    registerBuiltInExporters();
+}
 
 const DataExporter* DataExporterRegistry::exporter(const QString& name) const
 {
@@ -27,7 +30,7 @@ QStringList DataExporterRegistry::exporterIds() const
     QReadLocker lock(&m_lock);
     QStringList ids;
     for (const auto& exporter : m_exporters)
-        ids.append(exporter->id());
+        ids.append(exporter->name());
     return ids;
 }
 
@@ -51,7 +54,7 @@ bool DataExporterRegistry::registerExporter(std::unique_ptr<DataExporter> export
         return false;
     QWriteLocker lock(&m_lock);
     for (const auto& existing : m_exporters) {
-        if (existing->answersTo(exporter->id()))
+        if (existing->answersTo(exporter->name()))
             return false;
     }
     m_exporters.push_back(std::move(exporter));
@@ -67,8 +70,15 @@ bool DataExporterRegistry::find(const QString& idOrAlias, DataFormatCapabilities
         capabilities->supportsTrimming = found->supportsTrimming();
         capabilities->supportsRotation = found->supportsRotation();
         capabilities->supportsNPOT = found->supportsNPOT();
+        capabilities->rotationDirection = int(found->rotationDirection());
     }
     return true;
+}
+
+std::unique_ptr<DataExporter> DataExporterRegistry::createWriter(const QString& name) const
+{
+    const DataExporter* prototype = exporter(name);
+    return prototype ? prototype->clone() : nullptr;
 }
 
 void DataExporterRegistry::installAsDataFormatCatalog()

@@ -19,14 +19,14 @@ class DataExporterRegistry : public DataFormatCatalog
 public:
     static DataExporterRegistry& instance();
 
-    // The first exporter whose id or alias is name, or null.
+    // The first exporter, in registration order, whose identifier or alias is name, or null.
     const DataExporter* exporter(const QString& name) const;
     QStringList exporterIds() const;
     // The exporters sorted by display name, for menus and lists.
     QList<const DataExporter*> sortedForDisplay() const;
 
-    // Adds an exporter behind the others. Refused (false, nothing taken) when its id
-    // is already an id or alias of a registered exporter.
+    // Adds an exporter behind the others. Refused (false, nothing taken) when its
+    // identifier is already an identifier or alias of a registered exporter.
     bool registerExporter(std::unique_ptr<DataExporter> exporter);
 
     // DataFormatCatalog
@@ -36,8 +36,13 @@ public:
     // Makes this registry the settings document's catalog of data formats.
     static void installAsDataFormatCatalog();
 
+    // A new writer for the format name (an identifier or alias), or null: every write
+    // works on an exporter of its own.
+    std::unique_ptr<DataExporter> createWriter(const QString& name) const;
+
 private:
     DataExporterRegistry();
+    void registerBuiltInExporters();
 
     mutable QReadWriteLock m_lock;
     std::vector<std::unique_ptr<DataExporter>> m_exporters;

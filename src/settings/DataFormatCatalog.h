@@ -9,6 +9,8 @@ struct DataFormatCapabilities
     bool supportsTrimming = true;
     bool supportsRotation = true;
     bool supportsNPOT = false;
+    // How rotated sprites are turned in the data format: 0 clockwise, 1 counter-clockwise.
+    int rotationDirection = 0;
 };
 
 // The settings document's view of the data exporter registry. The exporters library

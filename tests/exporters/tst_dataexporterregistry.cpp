@@ -10,12 +10,14 @@ class TestExporter : public DataExporter
 {
 public:
     TestExporter(const QString& id, const QStringList& aliases, const QString& displayName, bool rotation = true)
+        : DataExporter(id, displayName, QString(), QString(), QStringLiteral("txt"))
     {
-        m_id = id;
-        m_aliases = aliases;
-        m_displayName = displayName;
+        m_nameAliases = aliases;
         m_supportsRotation = rotation;
     }
+    std::unique_ptr<DataExporter> clone() const override { return std::make_unique<TestExporter>(*this); }
+    void write() override {}
+    QString defaultFileName() const override { return QStringLiteral("out.txt"); }
 };
 
 } // namespace
@@ -36,8 +38,8 @@ void TestDataExporterRegistry::lookupOrderAndAliases()
     DataExporterRegistry& registry = DataExporterRegistry::instance();
     QVERIFY(registry.registerExporter(std::make_unique<TestExporter>("zeta", QStringList{"z", "shared"}, "Zeta")));
     QVERIFY(registry.registerExporter(std::make_unique<TestExporter>("alpha", QStringList{"shared"}, "alpha", false)));
-    QCOMPARE(registry.exporter(QStringLiteral("z"))->id(), QStringLiteral("zeta"));
-    QCOMPARE(registry.exporter(QStringLiteral("shared"))->id(), QStringLiteral("zeta"));
+    QCOMPARE(registry.exporter(QStringLiteral("z"))->name(), QStringLiteral("zeta"));
+    QCOMPARE(registry.exporter(QStringLiteral("shared"))->name(), QStringLiteral("zeta"));
     QCOMPARE(registry.exporter(QStringLiteral("Zeta")), nullptr);
     QVERIFY(registry.exporterIds().indexOf(QStringLiteral("zeta")) < registry.exporterIds().indexOf(QStringLiteral("alpha")));
 }
@@ -50,6 +52,9 @@ void TestDataExporterRegistry::idsCannotBeShadowed()
     QVERIFY(!registry.registerExporter(std::make_unique<TestExporter>("z", QStringList{}, "An alias")));
     QCOMPARE(registry.exporterIds().size(), before);
     QCOMPARE(registry.exporter(QStringLiteral("zeta"))->displayName(), QStringLiteral("Zeta"));
+    const std::unique_ptr<DataExporter> writer = registry.createWriter(QStringLiteral("z"));
+    QVERIFY(writer && writer.get() != registry.exporter(QStringLiteral("zeta")));
+    QCOMPARE(writer->name(), QStringLiteral("zeta"));
 }
 
 void TestDataExporterRegistry::displayOrderIsSeparate()

@@ -2,7 +2,12 @@
 #include "ImageLoader.h"
 #include "plugins/QtFallbackLoaderPlugin.h"
 
+#include <QGuiApplication>
 #include <QTemporaryDir>
+#include <QtConcurrent>
+
+#include <algorithm>
+#include <functional>
 #include <QtTest>
 
 using namespace QtUniversalImageLoader;
@@ -25,7 +30,19 @@ private slots:
     void fallbackDescribesItsFormats();
     void fallbackLoadReportsSuffixInOwnCase();
     void fallbackSaveFailsWithoutKnownSuffix();
+    void fallbackRefusesSvgWithoutGuiApplication();
+    void loadsConcurrently();
 
+    void pluginsAreRegisteredInOrder();
+    void pluginIdentities_data();
+    void pluginIdentities();
+    void loadPicksPluginByCaseInsensitiveEnding_data();
+    void loadPicksPluginByCaseInsensitiveEnding();
+    void savePicksPluginByFormatName();
+    void saveFailsForReadOnlyOrUnknownFormat_data();
+    void saveFailsForReadOnlyOrUnknownFormat();
+    void supportedFormatsFollowCapabilities();
+    void fallbackLeavesFormatsServedBefore();
     void namesWithoutClaimedExtensionFail_data();
     void namesWithoutClaimedExtensionFail();
     void instanceCanBeRebuilt();
@@ -166,6 +183,185 @@ void TestImageLoader::fallbackSaveFailsWithoutKnownSuffix()
     QVERIFY(!fallback.save(fileName, testPattern(QImage::Format_ARGB32), {}));
     QVERIFY(!QFile::exists(fileName));
     QVERIFY(fallback.save(m_dir.filePath(QStringLiteral("ok.Bmp")), testPattern(QImage::Format_ARGB32), {}));
+}
+
+void TestImageLoader::pluginsAreRegisteredInOrder()
+{
+    // Plug-ins of other formats may be missing from a build, but the ones present keep this order.
+    const QStringList order{QStringLiteral("TGA"), QStringLiteral("PPM"), QStringLiteral("PKM"),
+                            QStringLiteral("PSD"), QStringLiteral("PVR"), QStringLiteral("TIFF"),
+                            QStringLiteral("PNG"), QStringLiteral("qt-fallback")};
+    QStringList names;
+    for (const ImageLoaderPlugin* plugin : ImageLoader::instance()->plugins())
+        names << plugin->name();
+    QStringList expected = order;
+    expected.erase(std::remove_if(expected.begin(), expected.end(),
+                                  [&names](const QString& name) { return !names.contains(name); }),
+                   expected.end());
+    QCOMPARE(names, expected);
+    for (const char* required : {"TGA", "PPM", "PSD", "TIFF", "qt-fallback"})
+        QVERIFY2(names.contains(QLatin1String(required)), required);
+}
+
+void TestImageLoader::pluginIdentities_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("extensions");
+    QTest::addColumn<bool>("canRead");
+    QTest::addColumn<bool>("canWrite");
+    QTest::addColumn<QString>("description");
+    QTest::newRow("TGA") << "TGA" << QStringList{"tga"} << true << true << "Targa image format";
+    QTest::newRow("PPM") << "PPM" << QStringList{"ppm"} << true << true << "Netpbm color image format";
+    QTest::newRow("PSD") << "PSD" << QStringList{"psd"} << true << false << "Photoshop image format";
+    QTest::newRow("TIFF") << "TIFF" << QStringList{"tif", "tiff"} << true << true << "Tagged Image File Format";
+}
+
+void TestImageLoader::pluginIdentities()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, extensions);
+    QFETCH(bool, canRead);
+    QFETCH(bool, canWrite);
+    QFETCH(QString, description);
+    const QList<ImageLoaderPlugin*> plugins = ImageLoader::instance()->plugins();
+    const auto found = std::find_if(plugins.begin(), plugins.end(),
+                                    [&name](const ImageLoaderPlugin* p) { return p->name() == name; });
+    QVERIFY(found != plugins.end());
+    const ImageLoaderPlugin* plugin = *found;
+    QCOMPARE(plugin->extensions(), extensions);
+    QCOMPARE(plugin->canRead(), canRead);
+    QCOMPARE(plugin->canWrite(), canWrite);
+    QCOMPARE(plugin->loader(), ImageLoader::instance());
+    const ImageFormats formats = plugin->formats();
+    QCOMPARE(formats.keys(), extensions);
+    for (const QString& extension : extensions)
+        QCOMPARE(formats.value(extension), description);
+}
+
+void TestImageLoader::loadPicksPluginByCaseInsensitiveEnding_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("plugin");
+    QTest::addColumn<QString>("format");
+    QTest::newRow("upper case") << "Sprite.TGA" << "TGA" << "tga";
+    QTest::newRow("mixed case") << "photo.Tiff" << "TIFF" << "tiff";
+    QTest::newRow("short ending") << "photo.TIF" << "TIFF" << "tiff";
+    QTest::newRow("earlier dots") << "my.sprite.v2.ppm" << "PPM" << "ppm";
+    QTest::newRow("fallback") << "Icon.BMP" << "qt-fallback" << "BMP";
+    QTest::newRow("png reads through the fallback") << "Sheet.png" << "qt-fallback" << "png";
+}
+
+void TestImageLoader::loadPicksPluginByCaseInsensitiveEnding()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QString, plugin);
+    QFETCH(QString, format);
+    ImageLoader* loader = ImageLoader::instance();
+    QCOMPARE(loader->pluginForFile(fileName, true, false)->name(), plugin);
+
+    // Written through the plug-in for that name, the file reads back with the same pixels.
+    const QString path = m_dir.filePath(fileName);
+    const QImage source = testPattern(QImage::Format_RGB32);
+    QVERIFY(loader->pluginForFile(fileName, false, true)->save(path, source, {}));
+    QString reported;
+    QImage image;
+    QVERIFY(loader->load(path, &reported, &image, nullptr));
+    QCOMPARE(reported, format);
+    QCOMPARE(image.convertToFormat(QImage::Format_RGB32), source);
+}
+
+void TestImageLoader::savePicksPluginByFormatName()
+{
+    ImageLoader* loader = ImageLoader::instance();
+    const QString path = m_dir.filePath(QStringLiteral("texture.bin"));
+    const QImage source = testPattern(QImage::Format_ARGB32);
+    QVERIFY(loader->save(path, QStringLiteral("TgA"), source));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray header = file.read(18);
+    QCOMPARE(int(header[2]), 2);  // uncompressed true colour
+    QCOMPARE(int(header[16]), 32);
+    // The name claims nothing, so it cannot be read by name; renamed, it reads as TGA.
+    QVERIFY(loader->load(path).isNull());
+    QVERIFY(file.rename(m_dir.filePath(QStringLiteral("texture.tga"))));
+    QCOMPARE(loader->load(file.fileName()), source);
+}
+
+void TestImageLoader::saveFailsForReadOnlyOrUnknownFormat_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::newRow("read-only claimant") << "psd";
+    QTest::newRow("read-only claimant, upper case") << "PSD";
+    QTest::newRow("unknown") << "unknownformat";
+    QTest::newRow("empty") << "";
+}
+
+void TestImageLoader::saveFailsForReadOnlyOrUnknownFormat()
+{
+    QFETCH(QString, format);
+    const QString path = m_dir.filePath(QStringLiteral("out.") + format);
+    QVERIFY(!ImageLoader::instance()->save(path, format, testPattern(QImage::Format_ARGB32)));
+    QVERIFY(!QFile::exists(path));
+}
+
+void TestImageLoader::supportedFormatsFollowCapabilities()
+{
+    const ImageLoader* loader = ImageLoader::instance();
+    const ImageFormats readable = loader->supportedFormats(true);
+    const ImageFormats writable = loader->supportedFormats(false);
+    QCOMPARE(readable.value(QStringLiteral("tif")), QStringLiteral("Tagged Image File Format"));
+    QCOMPARE(readable.value(QStringLiteral("tiff")), QStringLiteral("Tagged Image File Format"));
+    QCOMPARE(readable.value(QStringLiteral("psd")), QStringLiteral("Photoshop image format"));
+    QVERIFY(!writable.contains(QStringLiteral("psd")));
+    for (const char* format : {"tga", "ppm", "tif", "bmp", "jpg"})
+        QVERIFY2(writable.contains(QLatin1String(format)), format);
+    QVERIFY(loader->canRead(QStringLiteral("PSD")));
+    QVERIFY(!loader->canWrite(QStringLiteral("psd")));
+    QVERIFY(loader->canWrite(QStringLiteral("Tga")));
+    QVERIFY(!loader->canRead(QStringLiteral("unknownformat")));
+    QVERIFY(loader->extensions().contains(QStringLiteral("tiff")));
+}
+
+void TestImageLoader::fallbackLeavesFormatsServedBefore()
+{
+    const QStringList extensions = ImageLoader::instance()->plugins().last()->extensions();
+    for (const char* served : {"tga", "tif", "tiff", "ppm"})
+        QVERIFY2(!extensions.contains(QLatin1String(served), Qt::CaseInsensitive), served);
+}
+
+void TestImageLoader::fallbackRefusesSvgWithoutGuiApplication()
+{
+    // Text in an SVG would crash Qt's reader without a QGuiApplication; this test has none.
+    const QString fileName = m_dir.filePath(QStringLiteral("label.svg"));
+    QFile file(fileName);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"20\" height=\"10\">"
+               "<text x=\"1\" y=\"8\">Hi</text></svg>");
+    file.close();
+    QVERIFY(!qobject_cast<QGuiApplication*>(QCoreApplication::instance()));
+    QImage image;
+    QVERIFY(!ImageLoader::instance()->load(fileName, nullptr, &image, nullptr));
+    QVERIFY(image.isNull());
+}
+
+void TestImageLoader::loadsConcurrently()
+{
+    ImageLoader* loader = ImageLoader::instance();
+    const QImage source = testPattern(QImage::Format_ARGB32);
+    QStringList files;
+    for (const char* format : {"tga", "ppm", "tiff", "png", "bmp"}) {
+        for (int copy = 0; copy < 4; ++copy) {
+            const QString fileName = m_dir.filePath(QStringLiteral("concurrent%1.%2").arg(copy).arg(QLatin1String(format)));
+            QVERIFY(loader->save(fileName, QLatin1String(format), source));
+            files << fileName;
+        }
+    }
+    const std::function<QImage(const QString&)> load = [loader](const QString& fileName) {
+        return loader->load(fileName);
+    };
+    const QList<QImage> images = QtConcurrent::blockingMapped<QList<QImage>>(files, load);
+    for (const QImage& image : images)
+        QCOMPARE(image.size(), source.size());
 }
 
 void TestImageLoader::namesWithoutClaimedExtensionFail_data()

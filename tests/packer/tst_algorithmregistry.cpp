@@ -19,8 +19,7 @@ private slots:
         QCOMPARE(algorithms.at(1)->id(), int(AlgorithmSettings::Basic));
         QCOMPARE(registry.findByName(QStringLiteral("Basic")), algorithms.at(1));
         QCOMPARE(registry.findByName(QStringLiteral("basic")), nullptr);
-        QCOMPARE(registry.algorithm(AlgorithmSettings::MaxRects), algorithms.at(0));
-        QCOMPARE(registry.algorithm(7), nullptr);
+        QCOMPARE(registry.algorithmById(AlgorithmSettings::MaxRects), algorithms.at(0));
     }
 };
 

@@ -26,6 +26,12 @@ struct Color32
     }
     static Color32 fromRgb(QRgb rgb) { return fromRgba(qRed(rgb), qGreen(rgb), qBlue(rgb), qAlpha(rgb)); }
     QRgb toRgb() const { return qRgba(r, g, b, a); }
+    // Channel 0 red, 1 green, 2 blue, 3 alpha: the order image files store them in.
+    void setChannel(int channel, quint8 value)
+    {
+        quint8* const channels[] = {&r, &g, &b, &a};
+        *channels[qBound(0, channel, 3)] = value;
+    }
     bool operator==(const Color32& o) const { return b == o.b && g == o.g && r == o.r && a == o.a; }
 };
 static_assert(sizeof(Color32) == 4, "Color32 must be four packed bytes");

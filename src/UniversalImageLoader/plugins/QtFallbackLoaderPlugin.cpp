@@ -2,7 +2,9 @@
 
 #include "ImageLoader.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QSaveFile>
@@ -33,6 +35,14 @@ const QMap<QString, QString>& descriptionTable()
         {QStringLiteral("xpm"), QStringLiteral("X Pixmap")},
     };
     return table;
+}
+
+// Qt's SVG reader lays out text through the font database, which crashes the process
+// unless a QGuiApplication exists (the command line runs on a QCoreApplication).
+bool canDecodeHere(const QByteArray& format)
+{
+    const bool vector = format == "svg" || format == "svgz";
+    return !vector || qobject_cast<QGuiApplication*>(QCoreApplication::instance());
 }
 
 } // namespace
@@ -75,8 +85,9 @@ bool QtFallbackLoaderPlugin::load(const QString& fileName, QImage* image, QStrin
 {
     if (!image)
         return false;
+    QImageReader reader(fileName);
     QImage loaded;
-    if (!loaded.load(fileName))
+    if (!canDecodeHere(reader.format()) || !reader.read(&loaded))
         return false;
     *image = loaded;
     if (format)

@@ -1,8 +1,87 @@
 #include "AlgorithmMaxRects.h"
 
 #include "AlgorithmSettings.h"
+#include "MaxRectsBinPack.h"
+
+#include <QFuture>
+#include <QThread>
+#include <QThreadPool>
+#include <QVector>
+#include <QtConcurrent>
+
+#include <climits>
 
 AlgorithmMaxRects::AlgorithmMaxRects()
-    : Algorithm(AlgorithmSettings::MaxRects, QStringLiteral("MaxRects"))
+    : AlgorithmBinPackBase(AlgorithmSettings::MaxRects, QStringLiteral("MaxRects"), QStringLiteral("MaxRects"),
+                           QStringLiteral("Powerful packing algorithm"))
 {
+}
+
+std::unique_ptr<Algorithm> AlgorithmMaxRects::clone() const
+{
+    return std::make_unique<AlgorithmMaxRects>();
+}
+
+QThreadPool* AlgorithmMaxRects::heuristicPool()
+{
+    static QThreadPool* const pool = [] {
+        auto* threads = new QThreadPool();
+        threads->setMaxThreadCount(QThread::idealThreadCount());
+        return threads;
+    }();
+    return pool;
+}
+
+QList<BinRect> AlgorithmMaxRects::packBin(const PackerInput& input, const QSize& binSize) const
+{
+    const int heuristic = input.algorithmSettings() ? int(input.algorithmSettings()->maxRects()->heuristic())
+                                                    : int(AlgorithmMaxRectsSettings::Best);
+    QList<int> heuristics;
+    if (heuristic == AlgorithmMaxRectsSettings::Best)
+        heuristics = {MaxRectsBinPack::ShortSideFit, MaxRectsBinPack::LongSideFit, MaxRectsBinPack::AreaFit,
+                      MaxRectsBinPack::BottomLeft, MaxRectsBinPack::ContactPoint};
+    else
+        heuristics = {heuristic};
+
+    // The heuristics run side by side on a pool of their own (the layout search may call
+    // this from the global pool's threads); the choice below takes their results in
+    // order, as running them one after another would.
+    const QList<Sprite> sprites = input.sprites();
+    QVector<QList<BinRect>> results(heuristics.size());
+    QVector<QFuture<void>> runs;
+    for (int i = 0; i < heuristics.size(); ++i) {
+        runs.append(QtConcurrent::run(heuristicPool(), [&, i] {
+            MaxRectsBinPack bin;
+            bin.init(binSize.width(), binSize.height(), input.allowRotation());
+            bin.insert(sprites, results[i], heuristics.at(i));
+        }));
+    }
+    for (QFuture<void>& run : runs)
+        run.waitForFinished();
+
+    QList<BinRect> best;
+    qint64 bestArea = 10000000000LL;
+    int bestRotated = INT_MAX;
+    for (const QList<BinRect>& result : qAsConst(results)) {
+        const bool allPlaced = result.size() == sprites.size();
+        if (allPlaced && (input.sizeConstraints() == AlgorithmSettings::POT || input.stopWhenAllPlaced()))
+            return result;
+        if (result.size() < best.size())
+            continue;
+        int maxX = 0;
+        int maxY = 0;
+        int rotated = 0;
+        for (const BinRect& rect : result) {
+            maxX = std::max(maxX, rect.x + rect.width);
+            maxY = std::max(maxY, rect.y + rect.height);
+            rotated += rect.rotated ? 1 : 0;
+        }
+        const qint64 area = qint64(maxX) * maxY;
+        if (result.size() > best.size() || area < bestArea || (area == bestArea && rotated < bestRotated)) {
+            best = result;
+            bestArea = area;
+            bestRotated = rotated;
+        }
+    }
+    return best;
 }

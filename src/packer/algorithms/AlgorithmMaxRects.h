@@ -1,10 +1,18 @@
 #pragma once
 
-#include "Algorithm.h"
+#include "AlgorithmBinPackBase.h"
 
-// The MaxRects layout: free rectangles split around every placed sprite.
-class AlgorithmMaxRects : public Algorithm
+class QThreadPool;
+
+// The maximal-rectangles layout; the heuristic Best tries all five placement rules.
+class AlgorithmMaxRects : public AlgorithmBinPackBase
 {
 public:
     AlgorithmMaxRects();
+
+    std::unique_ptr<Algorithm> clone() const override;
+
+protected:
+    static QThreadPool* heuristicPool();
+    QList<BinRect> packBin(const PackerInput& input, const QSize& binSize) const override;
 };

@@ -2,6 +2,7 @@
 
 #include "AlgorithmBasic.h"
 #include "AlgorithmMaxRects.h"
+#include "gtools/lib/core/Error.h"
 
 AlgorithmRegistry& AlgorithmRegistry::instance()
 {
@@ -25,13 +26,13 @@ QList<const Algorithm*> AlgorithmRegistry::algorithms() const
     return list;
 }
 
-const Algorithm* AlgorithmRegistry::algorithm(int id) const
+const Algorithm* AlgorithmRegistry::algorithmById(int id) const
 {
     for (const auto& algorithm : m_algorithms) {
         if (algorithm->id() == id)
             return algorithm.get();
     }
-    return nullptr;
+    throw Error(18, QStringLiteral("Unknown algorithm"));
 }
 
 const Algorithm* AlgorithmRegistry::findByName(const QString& name) const

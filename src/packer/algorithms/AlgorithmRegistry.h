@@ -18,8 +18,8 @@ public:
 
     QList<const Algorithm*> algorithms() const;
     const QStringList& names() const { return m_names; }
-    // The algorithm with this id, or null.
-    const Algorithm* algorithm(int id) const;
+    // The algorithm with this id; throws Error 18 "Unknown algorithm" when there is none.
+    const Algorithm* algorithmById(int id) const;
     // The algorithm with exactly this name, or null.
     const Algorithm* findByName(const QString& name) const;
 

@@ -3,6 +3,7 @@
 //
 //   bench_texture_codecs [side]      (side: power of two, default 1024)
 
+#include "BenchTools.h"
 #include "SampleSheets.h"
 
 #include "codecs/Image.h"
@@ -16,20 +17,14 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThreadPool>
-#include <QTextStream>
 
 #include <cmath>
 #include <vector>
 
 namespace {
 
+using BenchTools::out;
 using UniversalImageLoader::Image;
-
-QTextStream& out()
-{
-    static QTextStream stream(stdout);
-    return stream;
-}
 
 // The first column left-aligned, the figures right-aligned.
 void printRow(const QStringList& cells)

@@ -1,0 +1,10 @@
+#include "SystemInquiry.h"
+#include "SystemInquiryLinux.h"
+
+SystemInquiry::~SystemInquiry() = default;
+
+SystemInquiry* SystemInquiry::instance()
+{
+    static SystemInquiryLinux inquiry;
+    return &inquiry;
+}

@@ -1,0 +1,33 @@
+#include "GCrashLogCollector.h"
+
+#include "GCrashLogCollectorImplDummy.h"
+
+#include "gtools/lib/core/GSettings.h"
+
+const char* const GCrashLogCollector::lastCheckKey = "crashlogger-last-check";
+
+GCrashLogCollector::GCrashLogCollector()
+    : impl(std::make_unique<GCrashLogCollectorImplDummy>())
+{
+}
+
+GCrashLogCollector::GCrashLogCollector(std::unique_ptr<GCrashLogCollectorImpl> impl)
+    : impl(std::move(impl))
+{
+}
+
+GCrashLogCollector::~GCrashLogCollector() = default;
+
+QStringList GCrashLogCollector::newCrashLogs()
+{
+    // Taken before asking, so that a log written meanwhile is found next time. Kept in
+    // UTC, so that a change of time zone or daylight saving neither hides nor repeats logs.
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    GSettings settings;
+    QDateTime since = settings.value(QLatin1String(lastCheckKey)).toDateTime();
+    if (!since.isValid())
+        since = now;
+    const QStringList logs = impl->crashLogsSince(since.toUTC());
+    settings.setValue(QLatin1String(lastCheckKey), now);
+    return logs;
+}

@@ -1,0 +1,6 @@
+#include "GCrashLogCollectorImplDummy.h"
+
+QStringList GCrashLogCollectorImplDummy::crashLogsSince(const QDateTime&)
+{
+    return {};
+}

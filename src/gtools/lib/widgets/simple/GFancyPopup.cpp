@@ -1,0 +1,133 @@
+#include "GFancyPopup.h"
+
+#include <QBitmap>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+GFancyPopup::GFancyPopup(int direction, QWidget* parent)
+    : QWidget(nullptr, Qt::Popup | Qt::FramelessWindowHint)
+    , m_direction(direction)
+    , m_arrowSize(10)
+{
+    Q_UNUSED(parent);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setBrush(QBrush(Qt::white));
+    setPen(QPen(Qt::white));
+    const int a = m_arrowSize;
+    setContentsMargins(direction == Left ? a : 0, direction == Top ? a : 0,
+                       direction == Right ? a : 0, direction == Bottom ? a : 0);
+}
+
+void GFancyPopup::setBrush(const QBrush& brush)
+{
+    m_brush = brush;
+    updateShape();
+}
+
+void GFancyPopup::setPen(const QPen& pen)
+{
+    m_pen = pen;
+    updateShape();
+}
+
+QPainterPath GFancyPopup::bubblePath() const
+{
+    const qreal w = width();
+    const qreal h = height();
+    const qreal a = m_arrowSize;
+    const qreal left = m_direction == Left ? a : 0;
+    const qreal right = m_direction == Right ? w - a : w;
+    const qreal top = m_direction == Top ? a : 0;
+    const qreal bottom = m_direction == Bottom ? h - a : h;
+    const qreal corner = 20;
+
+    // Counter-clockwise from the top end of the top-left corner; the arrow sits in the
+    // middle of its side.
+    QPainterPath path;
+    path.moveTo(left + corner / 2, top);
+    path.arcTo(QRectF(left, top, corner, corner), 90, 90);
+    if (m_direction == Left) {
+        path.lineTo(a, h / 2 - a);
+        path.lineTo(0, h / 2);
+        path.lineTo(a, h / 2 + a);
+    }
+    path.arcTo(QRectF(left, bottom - corner, corner, corner), 180, 90);
+    if (m_direction == Bottom) {
+        path.lineTo(w / 2 - a, h - a);
+        path.lineTo(w / 2, h);
+        path.lineTo(w / 2 + a, h - a);
+    }
+    path.arcTo(QRectF(right - corner, bottom - corner, corner, corner), 270, 90);
+    if (m_direction == Right) {
+        path.lineTo(w - a, h / 2 + a);
+        path.lineTo(w, h / 2);
+        path.lineTo(w - a, h / 2 - a);
+    }
+    path.arcTo(QRectF(right - corner, top, corner, corner), 0, 90);
+    if (m_direction == Top) {
+        path.lineTo(w / 2 + a, a);
+        path.lineTo(w / 2, 0);
+        path.lineTo(w / 2 - a, a);
+    }
+    path.closeSubpath();
+    return path;
+}
+
+void GFancyPopup::updateShape()
+{
+    m_shape = QPixmap(size());
+    m_shape.fill(Qt::transparent);
+    QPainter painter(&m_shape);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(m_pen);
+    painter.setBrush(m_brush);
+    painter.drawPath(bubblePath());
+    painter.end();
+    setMask(m_shape.mask());
+    update();
+}
+
+QPoint GFancyPopup::tipPosition() const
+{
+    const int w = width();
+    const int h = height();
+    switch (m_direction) {
+    case Left: return QPoint(0, h / 2);
+    case Right: return QPoint(w, h / 2);
+    case Top: return QPoint(w / 2, 0);
+    default: return QPoint(w / 2, h);
+    }
+}
+
+void GFancyPopup::showAt(const QPoint& globalPoint)
+{
+    ensurePolished();
+    adjustSize();
+    updateShape();
+    move(globalPoint - tipPosition());
+    show();
+}
+
+void GFancyPopup::resizeEvent(QResizeEvent* event)
+{
+    updateShape();
+    QWidget::resizeEvent(event);
+}
+
+void GFancyPopup::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(rect(), Qt::transparent);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.drawPixmap(0, 0, m_shape);
+    painter.end();
+    QWidget::paintEvent(event);
+}
+
+void GFancyPopup::keyPressEvent(QKeyEvent* event)
+{
+    emit closedByKeypress();
+    QWidget::keyPressEvent(event);
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "Algorithm.h"
+#include "BinRect.h"
+
+#include <QList>
+#include <QSize>
+
+// Base of the algorithms that fill one bin: the bin is the texture less the border
+// padding, plus the shape padding the last row and column may use.
+class AlgorithmBinPackBase : public Algorithm
+{
+public:
+    using Algorithm::Algorithm;
+
+    PackedResult pack(const PackerInput& input) const override;
+
+    static QSize binSize(const PackerInput& input);
+    static PackedResult assembleResult(const PackerInput& input, const QList<BinRect>& rectangles);
+
+protected:
+    virtual QList<BinRect> packBin(const PackerInput& input, const QSize& binSize) const = 0;
+};

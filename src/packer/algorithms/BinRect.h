@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QtGlobal>
+
+// One rectangle of a bin (origin top-left); a placed rectangle's size is the sprite's
+// layout size, exchanged when it is rotated.
+struct BinRect
+{
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool rotated = false;
+    // Identifies a free rectangle for as long as it stays in the free list.
+    quint64 id = 0;
+
+    bool isContainedIn(const BinRect& other) const
+    {
+        return x >= other.x && y >= other.y && x + width <= other.x + other.width && y + height <= other.y + other.height;
+    }
+};

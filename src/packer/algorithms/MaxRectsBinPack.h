@@ -1,0 +1,66 @@
+#pragma once
+
+#include "BinRect.h"
+#include "Sprite.h"
+
+#include <QList>
+#include <QMultiHash>
+#include <QPair>
+
+// The state of one bin of the maximal-rectangles method: the placed rectangles, every
+// maximal free rectangle, and edge indexes of the placed ones for contact scoring.
+class MaxRectsBinPack
+{
+public:
+    enum Heuristic
+    {
+        ShortSideFit = 1,
+        LongSideFit = 2,
+        AreaFit = 3,
+        BottomLeft = 4,
+        ContactPoint = 5
+    };
+
+    void init(int width, int height, bool allowRotation);
+    // Places sprites one at a time, always the best-scoring sprite and position, until
+    // all are placed or none of the rest fits. destination gets the placed rectangles.
+    void insert(const QList<Sprite>& sprites, QList<BinRect>& destination, int heuristic);
+    // Lower scores are better; a node of height 0 means nothing fits.
+    BinRect findPositionForNewNode(int width, int height, int heuristic, int& score1, int& score2) const;
+    void placeRect(const BinRect& node);
+    int contactPointScore(int x, int y, int width, int height) const;
+
+    const QList<BinRect>& freeRectangles() const { return m_freeRectangles; }
+    const QList<BinRect>& usedRectangles() const { return m_usedRectangles; }
+
+private:
+    // The best node of one sprite, remembered between placements.
+    struct Candidate
+    {
+        BinRect node;
+        int score1;
+        int score2;
+        quint64 freeRectId; // the free rectangle the node lies in; 0 when nothing fits
+    };
+
+    Candidate bestCandidate(int width, int height, int heuristic, const QList<BinRect>& freeRectangles) const;
+    BinRect findPositionIn(const QList<BinRect>& freeRectangles, int width, int height, int heuristic, int& score1,
+                           int& score2) const;
+    bool appendFree(const BinRect& rect);
+    bool splitFreeNode(const BinRect& freeNode, const BinRect& usedNode);
+    // Removes free rectangles that lie inside others; rectangles from firstNew on are new.
+    void pruneFreeList(int firstNew);
+
+    using Interval = QPair<int, int>;
+
+    int m_binWidth = 0;
+    int m_binHeight = 0;
+    bool m_allowRotation = false;
+    QList<BinRect> m_usedRectangles;
+    QList<BinRect> m_freeRectangles;
+    QMultiHash<int, Interval> m_byLeft;
+    QMultiHash<int, Interval> m_byRight;
+    QMultiHash<int, Interval> m_byTop;
+    QMultiHash<int, Interval> m_byBottom;
+    quint64 m_nextFreeId = 1;
+};

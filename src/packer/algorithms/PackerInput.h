@@ -1,0 +1,45 @@
+#pragma once
+
+#include "Sprite.h"
+
+#include <QList>
+#include <QSharedDataPointer>
+#include <QSize>
+
+class AlgorithmSettings;
+
+// The input of one layout-algorithm run. Copied on write: changing one copy leaves the
+// others as they were.
+class PackerInput
+{
+public:
+    PackerInput();
+    ~PackerInput();
+    PackerInput(const PackerInput&);
+    PackerInput& operator=(const PackerInput&);
+
+    QList<Sprite> sprites() const;
+    void setSprites(const QList<Sprite>& sprites);
+    bool allowRotation() const;
+    void setAllowRotation(bool allow);
+    bool forceWordAligned() const;
+    void setForceWordAligned(bool force);
+    bool forceSquared() const;
+    void setForceSquared(bool force);
+    int sizeConstraints() const;
+    void setSizeConstraints(int constraints);
+    bool stopWhenAllPlaced() const;
+    void setStopWhenAllPlaced(bool stop);
+    const AlgorithmSettings* algorithmSettings() const;
+    void setAlgorithmSettings(const AlgorithmSettings* settings);
+    int shapePadding() const;
+    void setShapePadding(int padding);
+    int borderPadding() const;
+    void setBorderPadding(int padding);
+    QSize textureSize() const;
+    void setTextureSize(const QSize& size);
+
+private:
+    class Record;
+    QSharedDataPointer<Record> d;
+};

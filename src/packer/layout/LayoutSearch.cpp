@@ -1,0 +1,460 @@
+#include "LayoutSearch.h"
+
+#include "Abortable.h"
+#include "Algorithm.h"
+#include "AlgorithmRegistry.h"
+#include "settings/DataFormatCatalog.h"
+#include "settings/Settings.h"
+
+#include <QMap>
+#include <QThreadPool>
+#include <QVector>
+#include <QtConcurrent>
+
+#include <algorithm>
+
+namespace {
+
+bool isPowerOfTwo(int value)
+{
+    return value > 0 && (value & (value - 1)) == 0;
+}
+
+int largestPowerOfTwoNotAbove(int value)
+{
+    int power = 1;
+    while (power <= value / 2)
+        power *= 2;
+    return power;
+}
+
+bool isPvrtc(int outputFormat)
+{
+    return outputFormat == SettingsBase::PVRTC2 || outputFormat == SettingsBase::PVRTC4
+        || outputFormat == SettingsBase::PVRTC2_NOALPHA || outputFormat == SettingsBase::PVRTC4_NOALPHA;
+}
+
+bool isSixteenBit(int outputFormat)
+{
+    return outputFormat == SettingsBase::RGBA4444 || outputFormat == SettingsBase::RGB565
+        || outputFormat == SettingsBase::RGBA5551 || outputFormat == SettingsBase::ALPHA_INTENSITY;
+}
+
+qint64 totalSpriteArea(const QList<Sprite>& sprites)
+{
+    qint64 total = 0;
+    for (const Sprite& sprite : sprites)
+        total += sprite.layoutSize().width() * sprite.layoutSize().height();
+    return total;
+}
+
+} // namespace
+
+LayoutSearch::LayoutSearch(QObject* parent)
+    : QObject(parent)
+{
+}
+
+bool LayoutSearch::isAborted(const Abortable* job) const
+{
+    return job && job->isAborted();
+}
+
+bool LayoutSearch::takeSnapshot(const Settings* settings, const QList<Sprite>& allSprites)
+{
+    QStringList keys;
+    keys.reserve(allSprites.size());
+    for (const Sprite& sprite : allSprites) {
+        keys.append(QStringLiteral("%1|%2|%3")
+                        .arg(sprite.layoutSize().width())
+                        .arg(sprite.layoutSize().height())
+                        .arg(sprite.fileData().key()));
+    }
+    keys.sort();
+    compareAndStore(m_spriteKeys, keys);
+
+    const AlgorithmSettings* algorithm = settings->algorithmSettings();
+    compareAndStore(m_maxTextureSize, settings->maxTextureSize());
+    compareAndStore(m_fixedTextureSize, settings->fixedTextureSize());
+    compareAndStore(m_borderPadding, int(settings->borderPadding()));
+    compareAndStore(m_shapePadding, int(settings->shapePadding()));
+    compareAndStore(m_outputFormat, int(settings->outputFormat()));
+    compareAndStore(m_forceWordAligned, algorithm->forceWordAligned());
+    const bool pvrtc = isPvrtc(m_outputFormat);
+    compareAndStore(m_sizeConstraints, pvrtc ? int(AlgorithmSettings::POT) : int(algorithm->sizeConstraints()));
+    compareAndStore(m_forceSquared, pvrtc ? true : algorithm->forceSquared());
+    compareAndStore(m_allowRotation, settings->allowRotation());
+    compareAndStore(m_algorithmSettingsXml, GSerializable::toXml(algorithm));
+    return m_changed;
+}
+
+PackedResult LayoutSearch::layout(const Settings* settings, const QList<Sprite>& allSprites,
+                                  const QList<Sprite>& layoutSprites, int baseFactor, const Abortable* job)
+{
+    emit activity(2, QStringLiteral("Calculating layout"));
+    m_changed = false;
+    m_baseFactor = std::max(1, baseFactor);
+    if (allSprites.isEmpty())
+        return PackedResult();
+
+    takeSnapshot(settings, allSprites);
+    if (!m_changed && !m_lastResult.isEmpty()) {
+        emit activity(2, QStringLiteral("Layout did not change."));
+        return m_lastResult.deepCopy();
+    }
+
+    const QList<QSize> sizes = candidateSizes(totalSpriteArea(layoutSprites));
+    const Algorithm* algorithm = AlgorithmRegistry::instance().algorithmById(settings->algorithmSettings()->algorithm());
+
+    PackerInput input;
+    input.setAllowRotation(m_allowRotation);
+    input.setSizeConstraints(m_sizeConstraints);
+    input.setForceSquared(m_forceSquared);
+    input.setForceWordAligned(m_forceWordAligned);
+    input.setBorderPadding(m_borderPadding);
+    input.setShapePadding(m_shapePadding);
+    input.setSprites(layoutSprites);
+    input.setAlgorithmSettings(settings->algorithmSettings());
+    input.setStopWhenAllPlaced(false);
+
+    PackedResult best = search(algorithm, input, sizes, job);
+    reportBestResult(best);
+    if (m_sizeConstraints != AlgorithmSettings::POT)
+        best = optimizeFreeSpace(algorithm, input, best, job);
+
+    completePackedSprites(best, allSprites, rotationDirectionFor(settings->dataFormat()));
+    m_lastResult = best;
+    return best.deepCopy();
+}
+
+QList<QSize> LayoutSearch::candidateSizes(qint64 totalArea) const
+{
+    const auto range = [](int fixed, int maximum) {
+        return fixed > 0 ? QPair<int, int>(fixed, fixed) : QPair<int, int>(1, maximum);
+    };
+    const QPair<int, int> widths = range(m_fixedTextureSize.width(), m_maxTextureSize.width());
+    const QPair<int, int> heights = range(m_fixedTextureSize.height(), m_maxTextureSize.height());
+
+    QMultiMap<qint64, QSize> byArea;
+    QList<QSize> recorded;
+    for (int width : candidateLengths(widths.first, widths.second)) {
+        for (int height : candidateLengths(heights.first, heights.second)) {
+            if (m_forceSquared && width != height)
+                continue;
+            const QSize size = constrainSize(QSize(width, height));
+            if (size.width() < 1 || size.height() < 1 || recorded.contains(size))
+                continue;
+            const qint64 room = qint64(size.width() + m_shapePadding - 2 * m_borderPadding)
+                * (size.height() + m_shapePadding - 2 * m_borderPadding);
+            if (totalArea > room)
+                continue;
+            recorded.append(size);
+            byArea.insert(qint64(size.width()) * size.height(), size);
+        }
+    }
+    if (recorded.isEmpty()) {
+        const QSize size = constrainSize(QSize(widths.second, heights.second));
+        byArea.insert(qint64(size.width()) * size.height(), size);
+    }
+
+    QList<QSize> ordered;
+    const QList<qint64> areas = byArea.uniqueKeys();
+    for (qint64 area : areas) {
+        QList<QSize> sameArea = byArea.values(area);
+        std::sort(sameArea.begin(), sameArea.end(), [](const QSize& a, const QSize& b) {
+            const int sumA = a.width() + a.height();
+            const int sumB = b.width() + b.height();
+            return sumA != sumB ? sumA < sumB : a.width() < b.width();
+        });
+        ordered += sameArea;
+    }
+    return ordered;
+}
+
+QList<int> LayoutSearch::candidateLengths(int minimum, int maximum)
+{
+    QList<int> lengths;
+    for (qint64 length = minimum; length < maximum && length > 0; length *= 2)
+        lengths.append(int(length));
+    if (!lengths.contains(maximum))
+        lengths.append(maximum);
+    return lengths;
+}
+
+PackedResult LayoutSearch::search(const Algorithm* algorithm, PackerInput& input, const QList<QSize>& sizes,
+                                  const Abortable* job)
+{
+    // Runs for the next few sizes are computed together on the thread pool; the results
+    // are then taken in order, exactly as if each had been run when its turn came.
+    QVector<PackedResult> results(sizes.size());
+    QVector<bool> computed(sizes.size(), false);
+    const int batch = std::max(1, QThreadPool::globalInstance()->maxThreadCount());
+    const auto resultAt = [&](int index) {
+        if (!computed.at(index))
+            runBatch(algorithm, input, sizes, index, std::min(int(sizes.size()), index + batch), results, computed);
+        return results.at(index);
+    };
+
+    PackedResult best;
+    int index = 0;
+    while (index < sizes.size()) {
+        if (isAborted(job) || (!best.isEmpty() && best.allPacked()))
+            break;
+        const qint64 area = qint64(sizes.at(index).width()) * sizes.at(index).height();
+        bool done = false;
+        for (; index < sizes.size() && qint64(sizes.at(index).width()) * sizes.at(index).height() == area; ++index) {
+            if (done)
+                continue;
+            const PackedResult result = resultAt(index);
+            if (!best.isBetterThan(result))
+                best = result;
+            if (best.allPacked() && input.algorithmSettings()->sizeConstraints() == AlgorithmSettings::POT)
+                done = true;
+        }
+        if (done)
+            break;
+    }
+    return best;
+}
+
+void LayoutSearch::runBatch(const Algorithm* algorithm, const PackerInput& input, const QList<QSize>& sizes, int from,
+                            int to, QVector<PackedResult>& results, QVector<bool>& computed)
+{
+    struct Job
+    {
+        int index;
+        PackerInput input;
+        PackedResult result;
+    };
+    QVector<Job> misses;
+    for (int i = from; i < to; ++i) {
+        PackerInput sized = input;
+        sized.setTextureSize(sizes.at(i));
+        const auto cached = m_cache.constFind(PackCacheKey(algorithm->id(), sized));
+        if (cached != m_cache.constEnd()) {
+            results[i] = cached.value().deepCopy();
+            computed[i] = true;
+        } else {
+            misses.append(Job{i, sized, PackedResult()});
+        }
+    }
+    QtConcurrent::blockingMap(misses, [algorithm](Job& job) { job.result = algorithm->pack(job.input); });
+    for (const Job& job : qAsConst(misses)) {
+        ++m_algorithmRuns;
+        if (job.result.isCacheable())
+            m_cache.insert(PackCacheKey(algorithm->id(), job.input), job.result.deepCopy());
+        results[job.index] = job.result;
+        computed[job.index] = true;
+    }
+}
+
+PackedResult LayoutSearch::optimizeFreeSpace(const Algorithm* algorithm, PackerInput& input, const PackedResult& start,
+                                             const Abortable* job)
+{
+    PackedResult best = start;
+    const AlgorithmSettings* settings = input.algorithmSettings();
+    float threshold = 0.0f;
+    if (settings->freeSizeMode() == AlgorithmSettings::Fast)
+        threshold = 0.2f;
+    else if (settings->freeSizeMode() == AlgorithmSettings::Good)
+        threshold = 0.02f;
+
+    emit activity(2, QStringLiteral("Optimizing free space"));
+    input.setSizeConstraints(m_sizeConstraints);
+    const bool triesAllRules = (algorithm->id() == AlgorithmSettings::Basic && settings->basic()->sortBy() == AlgorithmBasicSettings::Best)
+        || (algorithm->id() == AlgorithmSettings::MaxRects && settings->maxRects()->heuristic() == AlgorithmMaxRectsSettings::Best);
+    if (triesAllRules)
+        input.setStopWhenAllPlaced(true);
+
+    PackedResult a = shrinkWidth(job, algorithm, input, best, threshold);
+    a = shrinkHeight(job, algorithm, input, a, threshold, 0);
+    if (a.totalArea() != 0 && threshold < a.freeAreaRatio() && !a.hasNoTextures()) {
+        PackedResult b = shrinkHeight(job, algorithm, input, best, threshold, a.textures().first().area());
+        b = shrinkWidth(job, algorithm, input, b, threshold);
+        if (b.isBetterThan(best))
+            best = b;
+    }
+    if (a.isBetterThan(best))
+        best = a;
+    return best;
+}
+
+PackedResult LayoutSearch::shrinkWidth(const Abortable* job, const Algorithm* algorithm, PackerInput input,
+                                       const PackedResult& start, float threshold)
+{
+    if (start.hasNoTextures())
+        return start;
+    const PackedTexture texture = start.textures().first();
+    const QSize size = texture.size();
+    if (size.width() <= 0 || size.height() <= 0)
+        return start;
+    const qint64 used = texture.area() - texture.freeArea();
+    return bisect(job, algorithm, input, start, threshold, used / size.height(), size.width(), false, [&](int width) {
+        int height = size.height();
+        if (m_sizeConstraints == AlgorithmSettings::NPOT) {
+            if (isPowerOfTwo(width))
+                --width;
+            if (isPowerOfTwo(height))
+                --height;
+        }
+        if (m_fixedTextureSize.width() > 0)
+            width = m_fixedTextureSize.width();
+        if (m_forceSquared)
+            height = width;
+        return qMakePair(QSize(width, height), width);
+    });
+}
+
+PackedResult LayoutSearch::shrinkHeight(const Abortable* job, const Algorithm* algorithm, PackerInput input,
+                                        const PackedResult& start, float threshold, qint64 areaLimit)
+{
+    if (start.hasNoTextures())
+        return start;
+    const PackedTexture texture = start.textures().first();
+    const QSize size = texture.size();
+    if (size.width() <= 0 || size.height() <= 0)
+        return start;
+    const qint64 used = texture.area() - texture.freeArea();
+    const qint64 high = areaLimit != 0 ? (areaLimit + size.width() - 1) / size.width() : size.height();
+    return bisect(job, algorithm, input, start, threshold, used / size.width(), high, true,
+                  [&](int height) { return qMakePair(QSize(size.width(), height), height); });
+}
+
+PackedResult LayoutSearch::bisect(const Abortable* job, const Algorithm* algorithm, PackerInput& input,
+                                  const PackedResult& start, float threshold, qint64 low, qint64 high, bool roundUp,
+                                  const std::function<QPair<QSize, int>(int)>& sizeFor)
+{
+    PackedResult result = start;
+    QList<int> tried;
+    while (result.freeAreaRatio() >= threshold && !isAborted(job)) {
+        const QPair<QSize, int> candidate = sizeFor(int((low + high + (roundUp ? 1 : 0)) / 2));
+        const int length = candidate.second;
+        if (tried.contains(length))
+            break;
+        tried.append(length);
+        input.setTextureSize(constrainSize(candidate.first));
+        const PackedResult attempt = tryLayout(algorithm, input);
+        if (attempt.isBetterThan(result)) {
+            result = attempt;
+            reportBestResult(result);
+            high = length;
+        } else {
+            low = length;
+        }
+    }
+    return result;
+}
+
+QSize LayoutSearch::constrainSize(const QSize& size) const
+{
+    int width = m_fixedTextureSize.width() > 0 ? m_fixedTextureSize.width() : size.width();
+    int height = m_fixedTextureSize.height() > 0 ? m_fixedTextureSize.height() : size.height();
+    const bool fixedWidth = m_fixedTextureSize.width() > 0;
+    const bool fixedHeight = m_fixedTextureSize.height() > 0;
+    const auto conflict = [](const char* message) { return Error(39, QString::fromLatin1(message)); };
+
+    while (true) {
+        const int startWidth = width;
+        const int startHeight = height;
+        if (width <= 0 || height <= 0)
+            return QSize(0, 0);
+        if (m_sizeConstraints == AlgorithmSettings::NPOT) {
+            if (isPowerOfTwo(width))
+                --width;
+            if (isPowerOfTwo(height))
+                --height;
+            if (fixedWidth && width != m_fixedTextureSize.width())
+                throw conflict("Fixed size width is in conflict with size constraint NPOT.");
+            if (fixedHeight && height != m_fixedTextureSize.height())
+                throw conflict("Fixed size height is in conflict with size constraint NPOT.");
+        }
+        if (m_sizeConstraints == AlgorithmSettings::POT) {
+            width = largestPowerOfTwoNotAbove(width);
+            height = largestPowerOfTwoNotAbove(height);
+            if (fixedWidth && width != m_fixedTextureSize.width())
+                throw conflict("Fixed size width is in conflict with size constraint POT.");
+            if (fixedHeight && height != m_fixedTextureSize.height())
+                throw conflict("Fixed size height is in conflict with size constraint POT.");
+        }
+        if (isSixteenBit(m_outputFormat) && m_forceWordAligned && width % 2 != 0) {
+            --width;
+            if (fixedWidth)
+                throw conflict("Fixed size width is in conflict with force word aligned textures.");
+        }
+        if ((isPvrtc(m_outputFormat) || m_forceSquared) && width != height) {
+            width = height = std::min(width, height);
+            if (fixedWidth || fixedHeight)
+                throw conflict("Fixed size width/height is in conflict with force squared");
+        }
+        width -= width % m_baseFactor;
+        height -= height % m_baseFactor;
+        if (width == startWidth && height == startHeight)
+            return QSize(width, height);
+    }
+}
+
+PackedResult LayoutSearch::tryLayout(const Algorithm* algorithm, const PackerInput& input)
+{
+    const PackCacheKey key(algorithm->id(), input);
+    const auto cached = m_cache.constFind(key);
+    if (cached != m_cache.constEnd())
+        return cached.value().deepCopy();
+    ++m_algorithmRuns;
+    const PackedResult result = algorithm->pack(input);
+    if (result.isCacheable())
+        m_cache.insert(key, result.deepCopy());
+    return result;
+}
+
+void LayoutSearch::reportBestResult(const PackedResult& result)
+{
+    if (result.hasNoTextures())
+        return;
+    const QSize size = result.textures().first().size();
+    emit activity(2, QStringLiteral("Best result: %1x%2. Optimizing...").arg(size.width()).arg(size.height()));
+}
+
+int LayoutSearch::rotationDirectionFor(const QString& dataFormat)
+{
+    const DataFormatCatalog* catalog = DataFormatCatalog::installed();
+    DataFormatCapabilities capabilities;
+    if (!catalog || !catalog->find(dataFormat, &capabilities))
+        throw Error(36, QStringLiteral("Exporter with id %1 not found!").arg(dataFormat));
+    return capabilities.rotationDirection;
+}
+
+void LayoutSearch::completePackedSprites(const PackedResult& result, const QList<Sprite>& sprites, int rotationDirection)
+{
+    // Matched by serial number, not by name: two sprites may share a name.
+    QHash<int, Sprite> bySerial;
+    for (const Sprite& sprite : sprites)
+        bySerial.insert(sprite.serial(), sprite);
+    const auto fill = [&bySerial, rotationDirection](PackedSprite& packed) {
+        const auto found = bySerial.constFind(packed.index());
+        if (found != bySerial.constEnd())
+            packed.setFromSprite(found.value(), rotationDirection);
+    };
+
+    const QList<PackedTexture> textures = result.textures();
+    for (const PackedTexture& texture : textures) {
+        const QList<PackedSprite> placed = texture.sprites();
+        for (PackedSprite sprite : placed) {
+            fill(sprite);
+            sprite.setTextureSize(texture.size());
+        }
+        for (const PackedSprite& sprite : placed) {
+            const QList<PackedSprite> aliases = sprite.aliases();
+            for (PackedSprite alias : aliases) {
+                alias.setPosition(sprite.position());
+                alias.setRotated(sprite.isRotated());
+                fill(alias);
+                alias.setTextureSize(texture.size());
+            }
+        }
+    }
+    const QList<PackedSprite> notPacked = result.notPacked();
+    for (PackedSprite sprite : notPacked) {
+        sprite.setRotated(false);
+        fill(sprite);
+    }
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "PackCacheKey.h"
+#include "PackedResult.h"
+#include "PackerInput.h"
+#include "Sprite.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QSize>
+#include <QStringList>
+#include <QVector>
+
+#include <functional>
+
+class Abortable;
+class Algorithm;
+class Settings;
+
+// Finds the texture size for the layout: tries the sizes the settings allow, smallest
+// area first, through a cache of algorithm runs, keeps the best result and then
+// shrinks it by bisection. Remembers its inputs so that an unchanged layout is not
+// searched again. Lives on the packing engine's thread.
+class LayoutSearch : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit LayoutSearch(QObject* parent = nullptr);
+
+    // allSprites decide whether anything changed; layoutSprites are laid out. Returns a
+    // result of its own for the caller, which may change it. Throws Error 18, 36, 39.
+    PackedResult layout(const Settings* settings, const QList<Sprite>& allSprites, const QList<Sprite>& layoutSprites,
+                        int baseFactor, const Abortable* job);
+
+    // The nearest allowed size not larger than size, or (0, 0). Uses the inputs of the
+    // current layout. Throws Error 39 on a conflict with a fixed size.
+    QSize constrainSize(const QSize& size) const;
+    static QList<int> candidateLengths(int minimum, int maximum);
+
+    // Fills every packed sprite of result from its sprite.
+    static void completePackedSprites(const PackedResult& result, const QList<Sprite>& sprites, int rotationDirection);
+    // The data format's rotation direction; throws Error 36 when the format is unknown.
+    static int rotationDirectionFor(const QString& dataFormat);
+
+    // Number of algorithm runs so far (cache hits not counted).
+    int algorithmRuns() const { return m_algorithmRuns; }
+
+signals:
+    void activity(int level, const QString& message);
+
+private:
+    bool takeSnapshot(const Settings* settings, const QList<Sprite>& allSprites);
+    QList<QSize> candidateSizes(qint64 totalArea) const;
+    PackedResult search(const Algorithm* algorithm, PackerInput& input, const QList<QSize>& sizes, const Abortable* job);
+    void runBatch(const Algorithm* algorithm, const PackerInput& input, const QList<QSize>& sizes, int from, int to,
+                  QVector<PackedResult>& results, QVector<bool>& computed);
+    PackedResult optimizeFreeSpace(const Algorithm* algorithm, PackerInput& input, const PackedResult& best,
+                                   const Abortable* job);
+    PackedResult shrinkWidth(const Abortable* job, const Algorithm* algorithm, PackerInput input,
+                             const PackedResult& start, float threshold);
+    PackedResult shrinkHeight(const Abortable* job, const Algorithm* algorithm, PackerInput input,
+                              const PackedResult& start, float threshold, qint64 areaLimit);
+    // Halves the range [low, high] of one side's length until the free-area ratio drops
+    // below threshold or a length repeats; sizeFor gives the size and the length tried.
+    PackedResult bisect(const Abortable* job, const Algorithm* algorithm, PackerInput& input, const PackedResult& start,
+                        float threshold, qint64 low, qint64 high, bool roundUp,
+                        const std::function<QPair<QSize, int>(int)>& sizeFor);
+    PackedResult tryLayout(const Algorithm* algorithm, const PackerInput& input);
+    void reportBestResult(const PackedResult& result);
+    bool isAborted(const Abortable* job) const;
+
+    template<typename T>
+    void compareAndStore(T& stored, const T& current)
+    {
+        if (!(stored == current)) {
+            stored = current;
+            m_changed = true;
+        }
+    }
+
+    bool m_changed = false;
+    // Inputs of the last layout that ran.
+    QSize m_fixedTextureSize{-1, -1};
+    int m_outputFormat = -1;
+    QSize m_maxTextureSize{-1, -1};
+    int m_borderPadding = -1;
+    int m_shapePadding = -1;
+    int m_sizeConstraints = -1;
+    bool m_forceSquared = false;
+    bool m_forceWordAligned = false;
+    bool m_allowRotation = false;
+    QString m_algorithmSettingsXml;
+    QStringList m_spriteKeys;
+    int m_baseFactor = 1;
+
+    PackedResult m_lastResult;
+    QHash<PackCacheKey, PackedResult> m_cache;
+    int m_algorithmRuns = 0;
+};

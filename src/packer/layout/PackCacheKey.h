@@ -1,0 +1,30 @@
+#pragma once
+
+#include "PackerInput.h"
+
+#include <QExplicitlySharedDataPointer>
+#include <QString>
+
+// Everything a layout-algorithm run depends on: the algorithm with its own settings,
+// the texture size, paddings and constraints, and every sprite's layout size, name,
+// serial number and aliases.
+class PackCacheKey
+{
+public:
+    PackCacheKey(int algorithmId, const PackerInput& input);
+    ~PackCacheKey();
+    PackCacheKey(const PackCacheKey&);
+    PackCacheKey& operator=(const PackCacheKey&);
+
+    bool operator==(const PackCacheKey& other) const;
+    uint hash() const;
+
+private:
+    class Record;
+    QExplicitlySharedDataPointer<Record> d;
+};
+
+inline uint qHash(const PackCacheKey& key, uint = 0)
+{
+    return key.hash();
+}

@@ -1,0 +1,8 @@
+#include "SpriteReferenceNodeFlash.h"
+
+#include "SpriteTreeVisitor.h"
+
+void SpriteReferenceNodeFlash::accept(SpriteTreeVisitor* visitor)
+{
+    visitor->visit(this);
+}

@@ -1,0 +1,319 @@
+// MaxRects and Basic: placement rules, rotation, ties, padding and the result contract.
+#include "AlgorithmBasic.h"
+#include "AlgorithmMaxRects.h"
+#include "AlgorithmRegistry.h"
+#include "MaxRectsBinPack.h"
+#include "TestSprites.h"
+
+#include <QtTest>
+
+class TestLayoutAlgorithms : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void registry();
+    void inputIsCopiedOnWrite();
+    void maxRectsEverySpriteOnceNoOverlap_data();
+    void maxRectsEverySpriteOnceNoOverlap();
+    void maxRectsSingleSpriteAndRotation();
+    void maxRectsTiesGoToLaterSprite();
+    void maxRectsUnknownHeuristicPlacesNothing();
+    void maxRectsBestStopsEarlyUnderPot();
+    void maxRectsPrunesEqualFreeRectangles();
+    void maxRectsIncrementalScoringMatchesFullScan_data();
+    void maxRectsIncrementalScoringMatchesFullScan();
+    void aliasesTravelWithTheirSprite();
+    void basicRows();
+    void basicWideSpriteSkipped();
+    void basicPaddingAndAnySize();
+    void basicFullWidthRejected();
+    void basicBestKeepsSmallerComplete();
+    void emptyInput();
+
+private:
+    PackerInput input(const QList<Sprite>& sprites, const QSize& texture, int heuristicOrSort = 0, int border = 0, int shape = 0);
+    AlgorithmSettings m_settings;
+};
+
+PackerInput TestLayoutAlgorithms::input(const QList<Sprite>& sprites, const QSize& texture, int heuristicOrSort, int border, int shape)
+{
+    m_settings.maxRects()->setHeuristic(static_cast<AlgorithmMaxRectsSettings::Heuristic>(heuristicOrSort));
+    m_settings.basic()->setSortBy(static_cast<AlgorithmBasicSettings::SortBy>(heuristicOrSort));
+    PackerInput in;
+    in.setSprites(sprites);
+    in.setTextureSize(texture);
+    in.setBorderPadding(border);
+    in.setShapePadding(shape);
+    in.setSizeConstraints(AlgorithmSettings::AnySize);
+    in.setAlgorithmSettings(&m_settings);
+    return in;
+}
+
+void TestLayoutAlgorithms::registry()
+{
+    const AlgorithmRegistry& registry = AlgorithmRegistry::instance();
+    QCOMPARE(registry.algorithmById(0)->name(), QStringLiteral("MaxRects"));
+    QCOMPARE(registry.algorithmById(1)->description(), QStringLiteral("Simple algorithm for tilemaps and atlases"));
+    try {
+        registry.algorithmById(2);
+        QFAIL("expected Error 18");
+    } catch (const Error& error) {
+        QCOMPARE(error.code, 18);
+        QCOMPARE(error.message, QStringLiteral("Unknown algorithm"));
+    }
+    QCOMPARE(registry.algorithmById(1)->clone()->name(), QStringLiteral("Basic"));
+}
+
+void TestLayoutAlgorithms::inputIsCopiedOnWrite()
+{
+    PackerInput fresh;
+    QVERIFY(fresh.allowRotation());
+    QCOMPARE(fresh.sizeConstraints(), 0);
+    QCOMPARE(fresh.textureSize(), QSize(-1, -1));
+    QVERIFY(!fresh.stopWhenAllPlaced());
+    PackerInput copy = fresh;
+    copy.setBorderPadding(4);
+    QCOMPARE(fresh.borderPadding(), 0);
+    QCOMPARE(AlgorithmBinPackBase::binSize([] { PackerInput i; i.setTextureSize(QSize(256, 256)); i.setBorderPadding(2); i.setShapePadding(2); return i; }()),
+             QSize(254, 254));
+}
+
+void TestLayoutAlgorithms::maxRectsEverySpriteOnceNoOverlap_data()
+{
+    QTest::addColumn<int>("heuristic");
+    for (int h = 0; h <= 5; ++h)
+        QTest::newRow(qPrintable(GEnumInfo<AlgorithmMaxRectsSettings::Heuristic>::keyFromValue(AlgorithmMaxRectsSettings::Heuristic(h)))) << h;
+}
+
+void TestLayoutAlgorithms::maxRectsEverySpriteOnceNoOverlap()
+{
+    QFETCH(int, heuristic);
+    QList<QSize> sizes;
+    for (int i = 0; i < 40; ++i)
+        sizes.append(QSize(5 + (i * 7) % 23, 4 + (i * 11) % 17));
+    const QList<Sprite> sprites = makeSprites(sizes, 1);
+    const PackedResult result = AlgorithmMaxRects().pack(input(sprites, QSize(128, 96), heuristic, 2, 1));
+    QCOMPARE(result.textures().size(), 1);
+    const PackedTexture texture = result.textures().first();
+    QCOMPARE(texture.size(), QSize(128, 96));
+    QCOMPARE(texture.sprites().size() + result.notPacked().size(), sprites.size());
+    QVERIFY(texture.sprites().size() > 20);
+    QSet<int> seen;
+    const QList<PackedSprite> placed = texture.sprites();
+    for (int i = 0; i < placed.size(); ++i) {
+        const PackedSprite& a = placed.at(i);
+        QVERIFY(!seen.contains(a.index()));
+        seen.insert(a.index());
+        const QSize footprint = a.isRotated() ? a.layoutSize().transposed() : a.layoutSize();
+        const QRect rectA(a.position(), footprint);
+        QVERIFY(rectA.left() >= 2 && rectA.top() >= 2);
+        QVERIFY(rectA.right() < 128 - 2 + 1 && rectA.bottom() < 96 - 2 + 1);
+        for (int j = i + 1; j < placed.size(); ++j) {
+            const PackedSprite& b = placed.at(j);
+            QVERIFY(!rectA.intersects(QRect(b.position(), b.isRotated() ? b.layoutSize().transposed() : b.layoutSize())));
+        }
+    }
+}
+
+void TestLayoutAlgorithms::maxRectsSingleSpriteAndRotation()
+{
+    for (int heuristic = 1; heuristic <= 5; ++heuristic) {
+        const PackedResult result = AlgorithmMaxRects().pack(input(makeSprites({QSize(64, 64)}), QSize(68, 68), heuristic, 2, 0));
+        QCOMPARE(result.textures().first().sprites().first().position(), QPoint(2, 2));
+        QVERIFY(!result.textures().first().sprites().first().isRotated());
+    }
+    PackerInput turned = input(makeSprites({QSize(30, 10)}), QSize(10, 30), AlgorithmMaxRectsSettings::ShortSideFit);
+    QVERIFY(AlgorithmMaxRects().pack(turned).textures().first().sprites().first().isRotated());
+    turned.setAllowRotation(false);
+    QCOMPARE(AlgorithmMaxRects().pack(turned).notPacked().size(), 1);
+}
+
+void TestLayoutAlgorithms::maxRectsTiesGoToLaterSprite()
+{
+    const QList<Sprite> sprites = makeSprites({QSize(10, 10), QSize(10, 10)});
+    const PackedResult result = AlgorithmMaxRects().pack(input(sprites, QSize(20, 10), AlgorithmMaxRectsSettings::BottomLeft));
+    const QHash<int, PackedSprite> byIndex = result.spritesByIndex();
+    QCOMPARE(byIndex.value(sprites.at(1).serial()).position(), QPoint(0, 0));
+    QCOMPARE(byIndex.value(sprites.at(0).serial()).position(), QPoint(10, 0));
+}
+
+void TestLayoutAlgorithms::maxRectsUnknownHeuristicPlacesNothing()
+{
+    MaxRectsBinPack bin;
+    bin.init(64, 64, true);
+    QList<BinRect> placed;
+    bin.insert(makeSprites({QSize(8, 8), QSize(4, 4)}), placed, 9);
+    QVERIFY(placed.isEmpty());
+}
+
+void TestLayoutAlgorithms::maxRectsBestStopsEarlyUnderPot()
+{
+    QList<QSize> sizes;
+    for (int i = 0; i < 12; ++i)
+        sizes.append(QSize(10 + i, 30 - i));
+    PackerInput in = input(makeSprites(sizes), QSize(256, 256), AlgorithmMaxRectsSettings::Best);
+    in.setSizeConstraints(AlgorithmSettings::POT);
+    const PackedResult best = AlgorithmMaxRects().pack(in);
+    const PackedResult shortSide = AlgorithmMaxRects().pack(input(in.sprites(), QSize(256, 256), AlgorithmMaxRectsSettings::ShortSideFit));
+    const auto positions = [](const PackedResult& r) {
+        QList<QPoint> points;
+        const QList<PackedSprite> placed = r.textures().first().sprites();
+        for (const PackedSprite& s : placed)
+            points.append(s.position());
+        return points;
+    };
+    QCOMPARE(positions(best), positions(shortSide));
+}
+
+void TestLayoutAlgorithms::maxRectsPrunesEqualFreeRectangles()
+{
+    MaxRectsBinPack bin;
+    bin.init(20, 20, false);
+    bin.placeRect(BinRect{0, 0, 10, 20, false});
+    bin.placeRect(BinRect{10, 0, 10, 10, false});
+    QCOMPARE(bin.freeRectangles().size(), 1);
+    const BinRect left = bin.freeRectangles().first();
+    QCOMPARE(QRect(left.x, left.y, left.width, left.height), QRect(10, 10, 10, 10));
+    QCOMPARE(bin.contactPointScore(10, 10, 10, 10), 10 + 10 + 10 + 10);
+}
+
+void TestLayoutAlgorithms::maxRectsIncrementalScoringMatchesFullScan_data()
+{
+    QTest::addColumn<int>("heuristic");
+    QTest::addColumn<bool>("rotation");
+    for (int h = 1; h <= 5; ++h) {
+        QTest::newRow(qPrintable(QStringLiteral("%1 rotating").arg(h))) << h << true;
+        QTest::newRow(qPrintable(QStringLiteral("%1 upright").arg(h))) << h << false;
+    }
+}
+
+void TestLayoutAlgorithms::maxRectsIncrementalScoringMatchesFullScan()
+{
+    // The reference: score every remaining sprite against every free rectangle each time.
+    QFETCH(int, heuristic);
+    QFETCH(bool, rotation);
+    QList<QSize> sizes;
+    quint32 seed = 12345;
+    for (int i = 0; i < 150; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        sizes.append(QSize(3 + int(seed >> 16) % 29, 3 + int(seed >> 8) % 23));
+        if (i % 7 == 0)
+            sizes.append(sizes.last()); // equal sizes exercise the ties
+    }
+    const QList<Sprite> sprites = makeSprites(sizes);
+
+    MaxRectsBinPack reference;
+    reference.init(200, 180, rotation);
+    QList<BinRect> expected;
+    QList<QSize> remaining = sizes;
+    while (!remaining.isEmpty()) {
+        int best1 = INT_MAX, best2 = INT_MAX, bestIndex = -1;
+        BinRect bestNode;
+        for (int i = 0; i < remaining.size(); ++i) {
+            int s1 = 0, s2 = 0;
+            const BinRect node = reference.findPositionForNewNode(remaining.at(i).width(), remaining.at(i).height(), heuristic, s1, s2);
+            if (s1 < best1 || (s1 == best1 && s2 < best2)) {
+                best1 = s1;
+                best2 = s2;
+                bestIndex = i;
+                bestNode = node;
+            }
+        }
+        if (bestIndex < 0)
+            break;
+        reference.placeRect(bestNode);
+        expected.append(bestNode);
+        remaining.removeAt(bestIndex);
+    }
+
+    MaxRectsBinPack bin;
+    bin.init(200, 180, rotation);
+    QList<BinRect> actual;
+    bin.insert(sprites, actual, heuristic);
+    QCOMPARE(actual.size(), expected.size());
+    for (int i = 0; i < actual.size(); ++i) {
+        QCOMPARE(QRect(actual.at(i).x, actual.at(i).y, actual.at(i).width, actual.at(i).height),
+                 QRect(expected.at(i).x, expected.at(i).y, expected.at(i).width, expected.at(i).height));
+        QCOMPARE(actual.at(i).rotated, expected.at(i).rotated);
+    }
+}
+
+void TestLayoutAlgorithms::aliasesTravelWithTheirSprite()
+{
+    Sprite main = makeSprite(QStringLiteral("a"), 8, 8);
+    main.addAlias(makeSprite(QStringLiteral("b"), 8, 8));
+    for (const Algorithm* algorithm : AlgorithmRegistry::instance().algorithms()) {
+        const PackedResult placed = algorithm->pack(input({main}, QSize(16, 16)));
+        QCOMPARE(placed.textures().first().allSprites().size(), 2);
+        QVERIFY(placed.textures().first().allSprites().at(1).isAlias());
+        const PackedResult left = algorithm->pack(input({main}, QSize(4, 4)));
+        QCOMPARE(left.notPacked().size(), 1);
+        QCOMPARE(left.notPacked().first().aliases().size(), 1);
+    }
+}
+
+void TestLayoutAlgorithms::basicRows()
+{
+    const QList<Sprite> sprites = makeSprites({QSize(32, 32), QSize(32, 32), QSize(32, 32), QSize(32, 32)});
+    const PackedResult result = AlgorithmBasic().pack(input(sprites, QSize(64, 64), AlgorithmBasicSettings::Name));
+    QList<QPoint> positions;
+    const QList<PackedSprite> placed = result.textures().first().sprites();
+    for (const PackedSprite& sprite : placed)
+        positions.append(sprite.position());
+    QCOMPARE(positions, QList<QPoint>({QPoint(0, 0), QPoint(32, 0), QPoint(0, 32), QPoint(32, 32)}));
+}
+
+void TestLayoutAlgorithms::basicWideSpriteSkipped()
+{
+    // s000 fills part of the row, s001 is too wide for any row, s002 still fits in the row.
+    const QList<Sprite> sprites = makeSprites({QSize(40, 10), QSize(80, 10), QSize(20, 10)});
+    const PackedResult result = AlgorithmBasic().pack(input(sprites, QSize(64, 64), AlgorithmBasicSettings::Name));
+    QCOMPARE(result.notPacked().size(), 1);
+    QCOMPARE(result.notPacked().first().name(), QStringLiteral("s001"));
+    QCOMPARE(result.spritesByIndex().value(sprites.at(2).serial()).position(), QPoint(40, 0));
+}
+
+void TestLayoutAlgorithms::basicPaddingAndAnySize()
+{
+    const QList<Sprite> sprites = makeSprites({QSize(60, 20)}, 2);
+    const PackedResult result = AlgorithmBasic().pack(input(sprites, QSize(64, 64), AlgorithmBasicSettings::Name, 2, 2));
+    QVERIFY(result.allPacked());
+    QCOMPARE(result.textures().first().sprites().first().position(), QPoint(2, 2));
+    QCOMPARE(result.textures().first().size(), QSize(64, 24));
+}
+
+void TestLayoutAlgorithms::basicFullWidthRejected()
+{
+    const QList<Sprite> sprites = makeSprites({QSize(64, 10)}, 2);
+    const PackedResult result = AlgorithmBasic().pack(input(sprites, QSize(64, 64), AlgorithmBasicSettings::Name, 0, 2));
+    QCOMPARE(result.notPacked().size(), 1);
+    QVERIFY(result.notPacked().first().hasPosition());
+}
+
+void TestLayoutAlgorithms::basicBestKeepsSmallerComplete()
+{
+    // By name the tall sprite comes first and leaves a high row; by width the layout is smaller.
+    const QList<Sprite> sprites = makeSprites({QSize(10, 40), QSize(30, 10), QSize(30, 10), QSize(30, 10)});
+    const PackedResult byName = AlgorithmBasic().pack(input(sprites, QSize(60, 60), AlgorithmBasicSettings::Name));
+    const PackedResult best = AlgorithmBasic().pack(input(sprites, QSize(60, 60), AlgorithmBasicSettings::Best));
+    QVERIFY(best.allPacked());
+    QVERIFY(best.totalArea() <= byName.totalArea());
+    PackerInput pot = input(sprites, QSize(64, 64), AlgorithmBasicSettings::Best);
+    pot.setSizeConstraints(AlgorithmSettings::POT);
+    QCOMPARE(AlgorithmBasic().pack(pot).textures().first().sprites().first().name(), QStringLiteral("s000"));
+}
+
+void TestLayoutAlgorithms::emptyInput()
+{
+    PackerInput in = input({}, QSize(32, 32), AlgorithmBasicSettings::Name, 2, 1);
+    const PackedResult maxRects = AlgorithmMaxRects().pack(in);
+    QCOMPARE(maxRects.textures().first().size(), QSize(32, 32));
+    QVERIFY(maxRects.allPacked());
+    QCOMPARE(AlgorithmBasic().pack(in).textures().first().size(), QSize(1, 1));
+    in.setSizeConstraints(AlgorithmSettings::POT);
+    QCOMPARE(AlgorithmBasic().pack(in).textures().first().size(), QSize(32, 32));
+}
+
+QTEST_GUILESS_MAIN(TestLayoutAlgorithms)
+#include "tst_layoutalgorithms.moc"

@@ -1,0 +1,296 @@
+// The texture-size search: size constraints, change detection, the run cache, and
+// results that callers may change without touching the engine's copy.
+#include "Abortable.h"
+#include "LayoutSearch.h"
+#include "TestSprites.h"
+#include "settings/DataFormatCatalog.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+class OneFormat : public DataFormatCatalog
+{
+public:
+    bool find(const QString& name, DataFormatCapabilities* capabilities) const override
+    {
+        if (name != QLatin1String("cocos2d") && name != QLatin1String("json"))
+            return false;
+        capabilities->rotationDirection = name == QLatin1String("json") ? 1 : 0;
+        return true;
+    }
+    QStringList ids() const override { return {QStringLiteral("cocos2d"), QStringLiteral("json")}; }
+};
+
+class AbortedJob : public Abortable
+{
+public:
+    bool isAborted() const override { return true; }
+};
+
+} // namespace
+
+class TestLayoutSearch : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void candidateLengths();
+    void constrainSize_data();
+    void constrainSize();
+    void fixedSizeConflicts_data();
+    void fixedSizeConflicts();
+    void findsSmallestPotTexture();
+    void shrinksFreeSpace();
+    void unchangedLayoutIsNotSearchedAgain();
+    void newFileVersionIsAnsweredFromCache();
+    void returnedResultsAreCopies();
+    void pvrtcForcesSquarePowerOfTwo();
+    void abortedSearchReturns();
+    void unknownDataFormat();
+    void spritesThatNeverFitAreReported();
+
+private:
+    OneFormat m_formats;
+};
+
+void TestLayoutSearch::initTestCase()
+{
+    registerSettingsClasses();
+    DataFormatCatalog::install(&m_formats);
+}
+
+void TestLayoutSearch::candidateLengths()
+{
+    const QList<int> anySize = LayoutSearch::candidateLengths(1, 2000);
+    QCOMPARE(anySize.mid(anySize.size() - 2), QList<int>({1024, 2000}));
+    QCOMPARE(LayoutSearch::candidateLengths(1, 2048).last(), 2048);
+    QCOMPARE(LayoutSearch::candidateLengths(1, 2048).size(), 12);
+    QCOMPARE(LayoutSearch::candidateLengths(300, 300), QList<int>{300});
+}
+
+void TestLayoutSearch::constrainSize_data()
+{
+    QTest::addColumn<int>("constraints");
+    QTest::addColumn<int>("outputFormat");
+    QTest::addColumn<bool>("wordAligned");
+    QTest::addColumn<bool>("squared");
+    QTest::addColumn<int>("baseFactor");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QSize>("expected");
+    QTest::newRow("NPOT 1x1") << int(AlgorithmSettings::NPOT) << 0 << false << false << 1 << QSize(1, 1) << QSize(0, 0);
+    QTest::newRow("NPOT word aligned 565") << int(AlgorithmSettings::NPOT) << int(SettingsBase::RGB565) << true << false << 1
+                                           << QSize(1024, 1024) << QSize(1022, 1023);
+    QTest::newRow("base factor 3") << int(AlgorithmSettings::AnySize) << 0 << false << false << 3 << QSize(100, 50) << QSize(99, 48);
+    QTest::newRow("POT") << int(AlgorithmSettings::POT) << 0 << false << false << 1 << QSize(1000, 300) << QSize(512, 256);
+    QTest::newRow("POT squared") << int(AlgorithmSettings::POT) << 0 << false << true << 1 << QSize(1000, 300) << QSize(256, 256);
+}
+
+namespace {
+
+Settings* settingsFor(int constraints, int outputFormat, bool wordAligned, bool squared)
+{
+    auto* settings = new Settings();
+    settings->algorithmSettings()->setSizeConstraints(AlgorithmSettings::SizeConstraints(constraints));
+    settings->setOutputFormat(SettingsBase::OutputFormat(outputFormat));
+    settings->algorithmSettings()->setForceWordAligned(wordAligned);
+    settings->algorithmSettings()->setForceSquared(squared);
+    settings->setBorderPadding(0);
+    settings->setShapePadding(0);
+    return settings;
+}
+
+QSize textureSize(const PackedResult& result)
+{
+    return result.textures().isEmpty() ? QSize() : result.textures().first().size();
+}
+
+} // namespace
+
+void TestLayoutSearch::constrainSize()
+{
+    QFETCH(int, constraints);
+    QFETCH(int, outputFormat);
+    QFETCH(bool, wordAligned);
+    QFETCH(bool, squared);
+    QFETCH(int, baseFactor);
+    QFETCH(QSize, size);
+    QFETCH(QSize, expected);
+    QScopedPointer<Settings> settings(settingsFor(constraints, outputFormat, wordAligned, squared));
+    const QList<Sprite> sprites = makeSprites({QSize(6, 6)});
+    LayoutSearch search;
+    search.layout(settings.data(), sprites, sprites, baseFactor, nullptr);
+    QCOMPARE(search.constrainSize(size), expected);
+}
+
+void TestLayoutSearch::fixedSizeConflicts_data()
+{
+    QTest::addColumn<int>("constraints");
+    QTest::addColumn<QSize>("fixed");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("POT") << int(AlgorithmSettings::POT) << QSize(300, -1) << "Fixed size width is in conflict with size constraint POT.";
+    QTest::newRow("NPOT") << int(AlgorithmSettings::NPOT) << QSize(256, -1) << "Fixed size width is in conflict with size constraint NPOT.";
+    QTest::newRow("NPOT height") << int(AlgorithmSettings::NPOT) << QSize(-1, 128) << "Fixed size height is in conflict with size constraint NPOT.";
+}
+
+void TestLayoutSearch::fixedSizeConflicts()
+{
+    QFETCH(int, constraints);
+    QFETCH(QSize, fixed);
+    QFETCH(QString, message);
+    QScopedPointer<Settings> settings(settingsFor(constraints, 0, false, false));
+    settings->setFixedTextureSize(fixed);
+    const QList<Sprite> sprites = makeSprites({QSize(6, 6)});
+    LayoutSearch search;
+    try {
+        search.layout(settings.data(), sprites, sprites, 1, nullptr);
+        QFAIL("expected Error 39");
+    } catch (const Error& error) {
+        QCOMPARE(error.code, 39);
+        QCOMPARE(error.message, message);
+    }
+    QCOMPARE(search.algorithmRuns(), 0);
+}
+
+void TestLayoutSearch::findsSmallestPotTexture()
+{
+    QScopedPointer<Settings> settings(settingsFor(AlgorithmSettings::POT, 0, false, false));
+    const QList<Sprite> sprites = makeSprites({QSize(30, 30), QSize(30, 30), QSize(30, 30)});
+    LayoutSearch search;
+    const PackedResult result = search.layout(settings.data(), sprites, sprites, 1, nullptr);
+    QVERIFY(result.allPacked());
+    QCOMPARE(result.totalArea(), quint64(64 * 64));
+    for (const PackedSprite& sprite : result.textures().first().sprites())
+        QCOMPARE(sprite.textureSize(), textureSize(result));
+}
+
+void TestLayoutSearch::shrinksFreeSpace()
+{
+    QScopedPointer<Settings> settings(settingsFor(AlgorithmSettings::AnySize, 0, false, false));
+    const QList<Sprite> sprites = makeSprites({QSize(30, 20), QSize(30, 20), QSize(30, 20)});
+    LayoutSearch search;
+    QSignalSpy activity(&search, &LayoutSearch::activity);
+    const PackedResult result = search.layout(settings.data(), sprites, sprites, 1, nullptr);
+    QVERIFY(result.allPacked());
+    // Smaller than any power-of-two texture that holds them (32 x 64).
+    QVERIFY2(result.totalArea() < 2048, qPrintable(QString::number(result.totalArea())));
+    bool optimized = false;
+    for (const QList<QVariant>& signal : qAsConst(activity))
+        optimized |= signal.at(1).toString() == QLatin1String("Optimizing free space");
+    QVERIFY(optimized);
+}
+
+void TestLayoutSearch::unchangedLayoutIsNotSearchedAgain()
+{
+    QScopedPointer<Settings> settings(settingsFor(AlgorithmSettings::POT, 0, false, false));
+    const QList<Sprite> sprites = makeSprites({QSize(10, 12), QSize(14, 9)});
+    LayoutSearch search;
+    const PackedResult first = search.layout(settings.data(), sprites, sprites, 1, nullptr);
+    const int runs = search.algorithmRuns();
+    settings->setDataFormat(QStringLiteral("json"));
+    QSignalSpy activity(&search, &LayoutSearch::activity);
+    const PackedResult second = search.layout(settings.data(), sprites, sprites, 1, nullptr);
+    QCOMPARE(activity.last().at(1).toString(), QStringLiteral("Layout did not change."));
+    QCOMPARE(search.algorithmRuns(), runs);
+    QCOMPARE(textureSize(second), textureSize(first));
+}
+
+void TestLayoutSearch::newFileVersionIsAnsweredFromCache()
+{
+    QScopedPointer<Settings> settings(settingsFor(AlgorithmSettings::AnySize, 0, false, false));
+    Sprite a = makeSprite(QStringLiteral("a"), 10, 12);
+    const QList<Sprite> before = {a, makeSprite(QStringLiteral("b"), 8, 8)};
+    LayoutSearch search;
+    search.layout(settings.data(), before, before, 1, nullptr);
+    const int runs = search.algorithmRuns();
+
+    // Same name and size, another file version: searched again, but every run is cached.
+    Sprite renewed(QStringLiteral("a"), FileData(QStringLiteral("/elsewhere/a")));
+    QImage image(10, 12, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    renewed.setInputImage(GCachedImage(image));
+    renewed.update(settings.data());
+    const QList<Sprite> after = {renewed, before.at(1)};
+    QSignalSpy activity(&search, &LayoutSearch::activity);
+    search.layout(settings.data(), after, after, 1, nullptr);
+    QVERIFY(activity.last().at(1).toString() != QLatin1String("Layout did not change."));
+    // The new sprite has a new serial number, which the cache key covers.
+    QVERIFY(search.algorithmRuns() > runs);
+
+    const int runsAfter = search.algorithmRuns();
+    settings->setBorderPadding(1);
+    search.layout(settings.data(), after, after, 1, nullptr);
+    settings->setBorderPadding(0);
+    const int runsWithPadding = search.algorithmRuns();
+    QVERIFY(runsWithPadding > runsAfter);
+    search.layout(settings.data(), after, after, 1, nullptr);
+    QCOMPARE(search.algorithmRuns(), runsWithPadding);
+}
+
+void TestLayoutSearch::returnedResultsAreCopies()
+{
+    QScopedPointer<Settings> settings(settingsFor(AlgorithmSettings::POT, 0, false, false));
+    const QList<Sprite> sprites = makeSprites({QSize(10, 10)});
+    LayoutSearch search;
+    PackedResult first = search.layout(settings.data(), sprites, sprites, 1, nullptr);
+    const QPoint position = first.textures().first().sprites().first().position();
+    first.textures().first().sprites().first().setPosition(999, 999);
+    first.setNotPacked({PackedSprite(QStringLiteral("intruder"), 1234)});
+    const PackedResult second = search.layout(settings.data(), sprites, sprites, 1, nullptr);
+    QCOMPARE(second.textures().first().sprites().first().position(), position);
+    QVERIFY(second.allPacked());
+    QVERIFY(!second.sharesRecordWith(first));
+}
+
+void TestLayoutSearch::pvrtcForcesSquarePowerOfTwo()
+{
+    QScopedPointer<Settings> settings(settingsFor(AlgorithmSettings::AnySize, SettingsBase::PVRTC4, false, false));
+    const QList<Sprite> sprites = makeSprites({QSize(40, 10), QSize(40, 10)});
+    LayoutSearch search;
+    const PackedResult result = search.layout(settings.data(), sprites, sprites, 1, nullptr);
+    QCOMPARE(textureSize(result), QSize(64, 64));
+}
+
+void TestLayoutSearch::abortedSearchReturns()
+{
+    QScopedPointer<Settings> settings(settingsFor(AlgorithmSettings::AnySize, 0, false, false));
+    const QList<Sprite> sprites = makeSprites({QSize(10, 10), QSize(20, 20)});
+    LayoutSearch search;
+    AbortedJob job;
+    const PackedResult result = search.layout(settings.data(), sprites, sprites, 1, &job);
+    QVERIFY(result.isEmpty());
+    QCOMPARE(search.algorithmRuns(), 0);
+}
+
+void TestLayoutSearch::unknownDataFormat()
+{
+    QScopedPointer<Settings> settings(settingsFor(AlgorithmSettings::POT, 0, false, false));
+    settings->setDataFormat(QStringLiteral("nope"));
+    const QList<Sprite> sprites = makeSprites({QSize(10, 10)});
+    LayoutSearch search;
+    try {
+        search.layout(settings.data(), sprites, sprites, 1, nullptr);
+        QFAIL("expected Error 36");
+    } catch (const Error& error) {
+        QCOMPARE(error.code, 36);
+        QCOMPARE(error.message, QStringLiteral("Exporter with id nope not found!"));
+    }
+}
+
+void TestLayoutSearch::spritesThatNeverFitAreReported()
+{
+    QScopedPointer<Settings> settings(settingsFor(AlgorithmSettings::POT, 0, false, false));
+    settings->setMaxTextureSize(QSize(32, 32));
+    const QList<Sprite> sprites = makeSprites({QSize(40, 10), QSize(10, 10)});
+    LayoutSearch search;
+    const PackedResult result = search.layout(settings.data(), sprites, sprites, 1, nullptr);
+    QCOMPARE(result.notPacked().size(), 1);
+    QCOMPARE(result.notPacked().first().name(), QStringLiteral("s000"));
+    // Nothing holds every sprite, so the smallest texture that leaves out only one wins.
+    QCOMPARE(result.totalArea(), quint64(32 * 16));
+}
+
+QTEST_GUILESS_MAIN(TestLayoutSearch)
+#include "tst_layoutsearch.moc"
