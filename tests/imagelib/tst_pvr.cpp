@@ -43,21 +43,6 @@ QImage levelImage(int width, int height)
     return image;
 }
 
-QByteArray gzip(const QByteArray& bytes)
-{
-    z_stream stream{};
-    deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, MAX_WBITS + 16, 8, Z_DEFAULT_STRATEGY);
-    QByteArray out(int(deflateBound(&stream, uLong(bytes.size()))), '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData()));
-    stream.avail_in = uInt(bytes.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = uInt(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(int(stream.total_out));
-    deflateEnd(&stream);
-    return out;
-}
-
 QByteArray gunzip(const QByteArray& bytes)
 {
     z_stream stream{};
@@ -381,7 +366,7 @@ void TestPvr::gzipTakesLegacyFilesOnly()
     QByteArray data(16, '\x7f');
     const QByteArray version3 = version3File(PvrPixelFormat::RGBA8888.id(), 0, 2, 2, QByteArray(), data);
     QVERIFY(!ImageLoader::instance()->load(write(QStringLiteral("three.pvr"), version3)).isNull());
-    QVERIFY(ImageLoader::instance()->load(write(QStringLiteral("three.pvr.gz"), gzip(version3))).isNull());
+    QVERIFY(ImageLoader::instance()->load(write(QStringLiteral("three.pvr.gz"), PvrContainers::wrapGzip(version3))).isNull());
 }
 
 void TestPvr::version3Files_data()
@@ -442,8 +427,8 @@ void TestPvr::brokenFilesGiveNoImage_data()
     QTest::newRow("ccz, corrupt stream") << ".pvr.ccz" << cczHeader(0, 2, 0) + QByteArray(40, 'x');
     QTest::newRow("ccz, header cut") << ".pvr.ccz" << QByteArray("CCZ!\0\0", 6);
     QTest::newRow("ccz, length 4 GiB, nothing else") << ".pvr.ccz" << cczHeader(0, 2, 0xFFFFFFFF);
-    QTest::newRow("gz, 8192 x 8192 claimed") << ".pvr.gz" << gzip(huge);
-    QTest::newRow("gz, cut") << ".pvr.gz" << gzip(valid).left(30);
+    QTest::newRow("gz, 8192 x 8192 claimed") << ".pvr.gz" << PvrContainers::wrapGzip(huge);
+    QTest::newRow("gz, cut") << ".pvr.gz" << PvrContainers::wrapGzip(valid).left(30);
     QTest::newRow("gz, plain bytes") << ".pvr.gz" << valid;
     QTest::newRow("other ending") << ".pvrx" << valid;
 }

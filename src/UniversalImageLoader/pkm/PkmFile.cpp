@@ -1,7 +1,7 @@
 #include "PkmFile.h"
 
 #include "Etc1.h"
-#include "codecs/WholeFileWriter.h"
+#include "codecs/CodecFiles.h"
 
 #include <QFile>
 
@@ -41,7 +41,7 @@ bool savePKM(const QString& fileName, const Image& image)
     if (Etc1::encodeImage(rgb.data(), width, height, 3, int(width * 3), bytes + Etc1::PkmHeaderBytes) != 0)
         return false;
 
-    return writeWholeFile(fileName, data);
+    return writeCodecFile(fileName, data);
 }
 
 std::unique_ptr<Image> loadPKM(const QString& fileName)

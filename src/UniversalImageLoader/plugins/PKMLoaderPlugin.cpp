@@ -6,7 +6,8 @@
 namespace QtUniversalImageLoader {
 
 PKMLoaderPlugin::PKMLoaderPlugin(ImageLoader*, bool autoUnregister)
-    : ImageLoaderPlugin({QStringLiteral("pkm")}, QStringLiteral("PKM"), autoUnregister)
+    : FixedFormatLoaderPlugin({QStringLiteral("pkm")}, QStringLiteral("PKM"), autoUnregister, ReadWrite,
+                              QStringLiteral("PKM file format (etc1)"))
 {
 }
 
@@ -26,26 +27,6 @@ bool PKMLoaderPlugin::load(const QString& fileName, QImage* image, QString* form
     if (format)
         *format = QStringLiteral("pkm");
     return true;
-}
-
-QList<ImageLoaderOption> PKMLoaderPlugin::options() const
-{
-    return {};
-}
-
-bool PKMLoaderPlugin::canRead() const
-{
-    return true;
-}
-
-bool PKMLoaderPlugin::canWrite() const
-{
-    return true;
-}
-
-ImageFormats PKMLoaderPlugin::formats() const
-{
-    return {{QStringLiteral("pkm"), QStringLiteral("PKM file format (etc1)")}};
 }
 
 } // namespace QtUniversalImageLoader

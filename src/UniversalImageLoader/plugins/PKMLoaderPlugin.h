@@ -1,21 +1,18 @@
 #pragma once
 
-#include "ImageLoaderPlugin.h"
+#include "FixedFormatLoaderPlugin.h"
 
 namespace QtUniversalImageLoader {
 
-// PKM files: ETC1-compressed RGB. Alpha is dropped on writing; loaded pixels are opaque.
-class PKMLoaderPlugin : public ImageLoaderPlugin
+// PKM files: ETC1-compressed RGB. Alpha is dropped on writing; loaded pixels are opaque and
+// the options map is left as it was.
+class PKMLoaderPlugin : public FixedFormatLoaderPlugin
 {
 public:
     PKMLoaderPlugin(ImageLoader* loader, bool autoUnregister);
 
     bool save(const QString& fileName, const QImage& image, const ImageLoaderOptions& options) override;
     bool load(const QString& fileName, QImage* image, QString* format, ImageLoaderOptions* options) override;
-    QList<ImageLoaderOption> options() const override;
-    bool canRead() const override;
-    bool canWrite() const override;
-    ImageFormats formats() const override;
 };
 
 } // namespace QtUniversalImageLoader

@@ -52,8 +52,9 @@ ImageLoaderOption booleanOption(const QString& name, const char* label)
 } // namespace
 
 PVRLoaderPlugin::PVRLoaderPlugin(ImageLoader*, bool autoUnregister)
-    : ImageLoaderPlugin({QStringLiteral("pvr"), QStringLiteral("pvr.ccz"), QStringLiteral("pvr.gz"), QStringLiteral("pvrtc")},
-                        QStringLiteral("PVR"), autoUnregister)
+    : FixedFormatLoaderPlugin(
+        {QStringLiteral("pvr"), QStringLiteral("pvr.ccz"), QStringLiteral("pvr.gz"), QStringLiteral("pvrtc")},
+        QStringLiteral("PVR"), autoUnregister, ReadWrite, QStringLiteral("PowerVR image format"))
 {
 }
 
@@ -84,16 +85,6 @@ QList<ImageLoaderOption> PVRLoaderPlugin::options() const
         booleanOption(QStringLiteral("premultipliedAlpha"), "Premultiplied alpha"),
         booleanOption(QStringLiteral("flipped"), "Image flipped"),
     };
-}
-
-bool PVRLoaderPlugin::canRead() const
-{
-    return true;
-}
-
-bool PVRLoaderPlugin::canWrite() const
-{
-    return true;
 }
 
 ImageFormats PVRLoaderPlugin::formats() const

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "ImageLoaderPlugin.h"
+#include "FixedFormatLoaderPlugin.h"
 
 namespace QtUniversalImageLoader {
 
 // PowerVR textures: legacy PVR files, plain or in a ccz or gzip container, with the
 // uncompressed PVR pixel types and PVRTC 2 and 4 bpp. Saving reads the options "pixelformat",
 // "flipped" and "premultipliedAlpha"; loading also reads PVR version 3 files.
-class PVRLoaderPlugin : public ImageLoaderPlugin
+class PVRLoaderPlugin : public FixedFormatLoaderPlugin
 {
 public:
     PVRLoaderPlugin(ImageLoader* loader, bool autoUnregister);
@@ -15,8 +15,6 @@ public:
     bool save(const QString& fileName, const QImage& image, const ImageLoaderOptions& options) override;
     bool load(const QString& fileName, QImage* image, QString* format, ImageLoaderOptions* options) override;
     QList<ImageLoaderOption> options() const override;
-    bool canRead() const override;
-    bool canWrite() const override;
     ImageFormats formats() const override;
 };
 

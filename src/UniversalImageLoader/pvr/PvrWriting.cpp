@@ -5,7 +5,7 @@
 #include "PvrFileHeader.h"
 #include "PvrLegacyFormat.h"
 #include "PvrTranscoder.h"
-#include "codecs/WholeFileWriter.h"
+#include "codecs/CodecFiles.h"
 
 #include <QtEndian>
 
@@ -72,7 +72,7 @@ bool savePVR(const QString& fileName, const QImage& image, const PvrOptions& opt
     if (bytes.isEmpty())
         return false;
 
-    return writeWholeFile(fileName, bytes);
+    return writeCodecFile(fileName, bytes);
 }
 
 } // namespace UniversalImageLoader
