@@ -1,8 +1,10 @@
 #include "BuiltInPlugins.h"
 
+#include "plugins/PKMLoaderPlugin.h"
 #include "plugins/PNGLoaderPlugin.h"
 #include "plugins/PPMLoaderPlugin.h"
 #include "plugins/PSDLoaderPlugin.h"
+#include "plugins/PVRLoaderPlugin.h"
 #include "plugins/QtFallbackLoaderPlugin.h"
 #include "plugins/TGALoaderPlugin.h"
 #include "plugins/TIFFLoaderPlugin.h"
@@ -26,9 +28,9 @@ QList<ImageLoaderPluginFactory> builtInPluginFactories()
     return {
         &createPlugin<TGALoaderPlugin>,
         &createPlugin<PPMLoaderPlugin>,
-        // slot 3: PKM
+        &createPlugin<PKMLoaderPlugin>,
         &createPlugin<PSDLoaderPlugin>,
-        // slot 5: PVR
+        &createPlugin<PVRLoaderPlugin>,
         &createPlugin<TIFFLoaderPlugin>,
         &createPlugin<PNGLoaderPlugin>,
         // The fallback asks the loader which extensions the plug-ins above already read
