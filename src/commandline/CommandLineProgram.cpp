@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QTimer>
 
 #include <algorithm>
@@ -51,6 +52,10 @@ int CommandLineProgram::run(int argc, char* argv[])
         ConsoleStream::instance()->setVerbosity(-1);
     else if (arguments.contains(QStringLiteral("--verbose")))
         ConsoleStream::instance()->setVerbosity(2);
+    // The engine's diagnostics (the PNG optimiser's trial log among them) are for
+    // --verbose runs only.
+    if (!arguments.contains(QStringLiteral("--verbose")))
+        QLoggingCategory::setFilterRules(QStringLiteral("atlasmith.*.debug=false"));
 
     // Template formats must be known before the options are parsed ("--format", "--help").
     int scanErrors = 0;
