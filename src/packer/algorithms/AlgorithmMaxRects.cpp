@@ -43,21 +43,33 @@ QList<BinRect> AlgorithmMaxRects::packBin(const PackerInput& input, const QSize&
     else
         heuristics = {heuristic};
 
-    // The heuristics run side by side on a pool of their own (the layout search may call
-    // this from the global pool's threads); the choice below takes their results in
-    // order, as running them one after another would.
     const QList<Sprite> sprites = input.sprites();
+    const auto runHeuristic = [&](int heuristic) {
+        MaxRectsBinPack bin;
+        bin.init(binSize.width(), binSize.height(), input.allowRotation());
+        QList<BinRect> placed;
+        bin.insert(sprites, placed, heuristic);
+        return placed;
+    };
+    // When the first heuristic that places everything wins, trying them in order usually
+    // ends after the first. Otherwise all of them are needed: they run side by side on a
+    // pool of their own (the layout search may call this from the global pool's threads)
+    // and the choice below takes their results in order, as a run one after another would.
+    const bool firstCompleteWins = input.sizeConstraints() == AlgorithmSettings::POT || input.stopWhenAllPlaced();
     QVector<QList<BinRect>> results(heuristics.size());
-    QVector<QFuture<void>> runs;
-    for (int i = 0; i < heuristics.size(); ++i) {
-        runs.append(QtConcurrent::run(heuristicPool(), [&, i] {
-            MaxRectsBinPack bin;
-            bin.init(binSize.width(), binSize.height(), input.allowRotation());
-            bin.insert(sprites, results[i], heuristics.at(i));
-        }));
+    if (firstCompleteWins) {
+        for (int i = 0; i < heuristics.size(); ++i) {
+            results[i] = runHeuristic(heuristics.at(i));
+            if (results.at(i).size() == sprites.size())
+                return results.at(i);
+        }
+    } else {
+        QVector<QFuture<void>> runs;
+        for (int i = 0; i < heuristics.size(); ++i)
+            runs.append(QtConcurrent::run(heuristicPool(), [&, i] { results[i] = runHeuristic(heuristics.at(i)); }));
+        for (QFuture<void>& run : runs)
+            run.waitForFinished();
     }
-    for (QFuture<void>& run : runs)
-        run.waitForFinished();
 
     QList<BinRect> best;
     qint64 bestArea = 10000000000LL;
