@@ -31,6 +31,7 @@ private slots:
     void swapFilesAreGoneWithLastHandle();
     void swapFolderIsPrivate();
     void failedWriteKeepsImageAndLeavesNoEntry();
+    void failedReadKeepsEntrySwapped_data();
     void failedReadKeepsEntrySwapped();
     void manyThreads();
 
@@ -276,19 +277,29 @@ void TestImageCache::failedWriteKeepsImageAndLeavesNoEntry()
     QCOMPARE(older.image().pixel(3, 3), 0xff0a0b0cu);
 }
 
+void TestImageCache::failedReadKeepsEntrySwapped_data()
+{
+    QTest::addColumn<qint64>("keptBytes"); // -1: the file is gone
+    QTest::newRow("file removed") << qint64(-1);
+    QTest::newRow("file cut short") << qint64(40);
+    QTest::newRow("file empty") << qint64(0);
+}
+
 void TestImageCache::failedReadKeepsEntrySwapped()
 {
+    QFETCH(qint64, keptBytes);
     cache->setLimit(0);
     GCachedImage swapped(filled(3, 3, 0xff778899));
     const QStringList files = swapFiles();
     QCOMPARE(files.size(), 1);
-    QVERIFY(QFile::remove(cache->swapFolder() + QLatin1Char('/') + files.first()));
+    QFile file(cache->swapFolder() + QLatin1Char('/') + files.first());
+    QVERIFY(keptBytes < 0 ? file.remove() : file.resize(keptBytes));
     try {
         swapped.image();
-        QFAIL("reading a lost swap file must fail");
+        QFAIL("reading a broken swap file must fail");
     } catch (const Error& error) {
         QCOMPARE(error.code, 54);
-        QVERIFY2(error.message.startsWith(QStringLiteral("Can't read file ")), qPrintable(error.message));
+        QCOMPARE(error.message, QStringLiteral("Can't read file ") + file.fileName());
     }
     QVERIFY(!swapped.isInMemory());
     QCOMPARE(swapped.size(), QSize(3, 3));
