@@ -269,7 +269,7 @@ QString TestExporterConsumers::expectedName(const QString& format, const PackedS
         const LibGdxRegion region(sprite);
         return QStringLiteral("%1#%2").arg(region.name()).arg(region.index());
     }
-    return spriteKey(sprite, m_settings.get());
+    return m_settings->trimSpriteNames() ? sprite.trimmedName() : sprite.name();
 }
 
 QString TestExporterConsumers::expectedTexture(const QString& format) const

@@ -51,7 +51,7 @@ void DataExporterCocos2d::write()
     QVariantMap frames;
     const QList<PackedSprite> sprites = spritesForOutput();
     for (const PackedSprite& sprite : sprites)
-        frames.insert(spriteKey(sprite, settings()), frameRecord(sprite));
+        frames.insert(nameInDataFile(sprite), frameRecord(sprite));
 
     QVariantMap root;
     root.insert(QStringLiteral("frames"), frames);

@@ -34,7 +34,7 @@ void DataExporterCorona::write()
     writeHeader(out);
     const QList<PackedSprite> sprites = spritesForOutput();
     for (const PackedSprite& sprite : sprites)
-        writeCoronaFrame(out, spriteKey(sprite, settings()), sprite);
+        writeCoronaFrame(out, nameInDataFile(sprite), sprite);
     out << "\t\t}\n\t}\nend\nreturn SpriteSheet\n\n";
     out.flush();
     writeDataFile(dataFileName(), QStringLiteral("lua"), text.toUtf8());

@@ -79,7 +79,7 @@ void DataExporterJSON::write()
 
 void DataExporterJSON::writeFrame(QTextStream& out, const PackedSprite& sprite) const
 {
-    const QString key = quoted(spriteKey(sprite, settings()));
+    const QString key = quoted(nameInDataFile(sprite));
     if (m_variant == Array) {
         out << "{\n";
         writeMember(out, "filename", key);

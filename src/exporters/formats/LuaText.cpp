@@ -1,19 +1,10 @@
 #include "LuaText.h"
 
+#include "DataFileText.h"
+
 QString luaStringLiteral(const QString& text)
 {
-    QString literal(QLatin1Char('"'));
-    for (const QChar character : text) {
-        const ushort code = character.unicode();
-        if (character == QLatin1Char('"') || character == QLatin1Char('\\'))
-            literal += QLatin1Char('\\') + character;
-        else if (code < 0x20 || code == 0x7f)
-            // Three digits always, so that a digit after the escape is not taken into it.
-            literal += QStringLiteral("\\%1").arg(code, 3, 10, QLatin1Char('0'));
-        else
-            literal += character;
-    }
-    return literal + QLatin1Char('"');
+    return QLatin1Char('"') + escapeLuaString(text) + QLatin1Char('"');
 }
 
 QString formatLuaRect(const QRect& rect)

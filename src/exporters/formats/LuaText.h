@@ -4,8 +4,8 @@
 #include <QSize>
 #include <QString>
 
-// A Lua string literal, with its double quotes, that reads back as text: backslash and
-// double quote are escaped, control characters written as decimal escapes.
+// A Lua string literal, with its double quotes, that reads back as text (the escaping of
+// escapeLuaString).
 QString luaStringLiteral(const QString& text);
 
 // The Lua table notations of the Lua data files, spaced as " x = 1, y = 2, width = 3,
