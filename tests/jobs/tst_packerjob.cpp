@@ -9,6 +9,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
@@ -25,6 +27,7 @@ private slots:
     void publishWritesAndSkipsUnchanged();
     void abortBeforeFirstStep();
     void spritesThatDoNotFit();
+    void identicalLayoutVariantsHoldScaledPixels_data();
     void identicalLayoutVariantsHoldScaledPixels();
     void repackedVariantsAndTheirChecks_data();
     void repackedVariantsAndTheirChecks();
@@ -114,6 +117,28 @@ TestPackerJob::Run TestPackerJob::runJob(int mode, Settings* settings, bool abor
     return run;
 }
 
+namespace {
+
+// The frame of a sprite in a JSON (hash) data file.
+QRect frameOf(const QString& dataFile, const QString& sprite)
+{
+    QFile file(dataFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return QRect();
+    const QJsonObject frame = QJsonDocument::fromJson(file.readAll())
+                                  .object()
+                                  .value(QStringLiteral("frames"))
+                                  .toObject()
+                                  .value(sprite)
+                                  .toObject()
+                                  .value(QStringLiteral("frame"))
+                                  .toObject();
+    return QRect(frame.value(QStringLiteral("x")).toInt(), frame.value(QStringLiteral("y")).toInt(),
+                 frame.value(QStringLiteral("w")).toInt(), frame.value(QStringLiteral("h")).toInt());
+}
+
+} // namespace
+
 void TestPackerJob::previewJobSignals()
 {
     makeSprite(QStringLiteral("preview/a.png"), QSize(10, 10), 0xff0000ff);
@@ -175,11 +200,21 @@ void TestPackerJob::spritesThatDoNotFit()
     QVERIFY(QFile::exists(m_dir.filePath(QStringLiteral("big-out/sheet-hd.png"))));
 }
 
+void TestPackerJob::identicalLayoutVariantsHoldScaledPixels_data()
+{
+    QTest::addColumn<double>("spriteScale");
+    QTest::newRow("sprites at full size") << 1.0;
+    QTest::newRow("sprites at half size") << 0.5;
+}
+
 void TestPackerJob::identicalLayoutVariantsHoldScaledPixels()
 {
-    makeSprite(QStringLiteral("ident/a.png"), QSize(16, 8), 0xff102030);
-    makeSprite(QStringLiteral("ident/b.png"), QSize(8, 12), 0xff405060);
+    QFETCH(double, spriteScale);
+    makeSprite(QStringLiteral("ident/a.png"), QSize(32, 16), 0xff102030);
+    makeSprite(QStringLiteral("ident/b.png"), QSize(16, 24), 0xff405060);
     Settings* settings = project(QStringLiteral("ident"));
+    settings->globalSpriteSettings()->setScale(spriteScale);
+    settings->setAllowRotation(false); // frames are then plain rectangles of the sheets
     settings->setMainExtension(QStringLiteral("-hd"));
     settings->setForceIdenticalLayout(true);
     auto* half = new AutoSDSettings();
@@ -193,10 +228,26 @@ void TestPackerJob::identicalLayoutVariantsHoldScaledPixels()
     const QImage halfSheet(m_dir.filePath(QStringLiteral("ident-out/sheet.png")));
     QVERIFY(!full.isNull() && !halfSheet.isNull());
     QCOMPARE(halfSheet.size(), full.size() / 2);
-    // The variant's sprite sits at the halved position with the halved picture.
-    QFile data(m_dir.filePath(QStringLiteral("ident-out/sheet.json")));
-    QVERIFY(data.open(QIODevice::ReadOnly));
-    QVERIFY(data.readAll().contains("\"w\":8,\"h\":4"));
+    // Every sprite sits at the halved position of the full sheet and holds its picture at
+    // half size (compared with Qt's own smooth scaling, within a small tolerance).
+    const QImage source(m_dir.filePath(QStringLiteral("ident/a.png")));
+    const QRect fullFrame = frameOf(m_dir.filePath(QStringLiteral("ident-out/sheet-hd.json")), QStringLiteral("a.png"));
+    const QRect halfFrame = frameOf(m_dir.filePath(QStringLiteral("ident-out/sheet.json")), QStringLiteral("a.png"));
+    QCOMPARE(halfFrame, QRect(fullFrame.x() / 2, fullFrame.y() / 2, fullFrame.width() / 2, fullFrame.height() / 2));
+    if (spriteScale == 1.0)
+        QCOMPARE(full.copy(fullFrame).convertToFormat(QImage::Format_ARGB32), source.convertToFormat(QImage::Format_ARGB32));
+    QCOMPARE(halfFrame.size(), (source.size() * spriteScale * 0.5));
+    const QImage expected = source.scaled(halfFrame.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_ARGB32);
+    const QImage actual = halfSheet.copy(halfFrame).convertToFormat(QImage::Format_ARGB32);
+    double difference = 0;
+    for (int y = 0; y < expected.height(); ++y) {
+        for (int x = 0; x < expected.width(); ++x) {
+            const QRgb a = actual.pixel(x, y);
+            const QRgb e = expected.pixel(x, y);
+            difference += std::abs(qRed(a) - qRed(e)) + std::abs(qGreen(a) - qGreen(e)) + std::abs(qBlue(a) - qBlue(e));
+        }
+    }
+    QVERIFY2(difference / (3.0 * expected.width() * expected.height()) < 12.0, qPrintable(QString::number(difference)));
 }
 
 void TestPackerJob::repackedVariantsAndTheirChecks_data()
