@@ -18,7 +18,7 @@ int commonLength(int a1, int a2, int b1, int b2)
 // Walks the free rectangles and their upright and turned candidates, keeping the one
 // the scorer rates strictly best (so earlier candidates win ties).
 template<typename Score>
-BinRect scanCandidates(const QList<BinRect>& freeRectangles, int width, int height, bool allowRotation, Score score)
+BinRect scanCandidates(const QVector<BinRect>& freeRectangles, int width, int height, bool allowRotation, Score score)
 {
     BinRect best;
     for (const BinRect& free : freeRectangles) {
@@ -49,57 +49,76 @@ void MaxRectsBinPack::init(int width, int height, bool allowRotation)
 void MaxRectsBinPack::insert(const QList<Sprite>& sprites, QList<BinRect>& destination, int heuristic)
 {
     destination.clear();
-    QList<QSize> remaining;
-    remaining.reserve(sprites.size());
-    for (const Sprite& sprite : sprites)
-        remaining.append(sprite.layoutSize());
 
-    // Except for contact scoring, a sprite's best node only changes when its free
-    // rectangle goes away or a new free rectangle beats it; new rectangles come after
-    // all old ones in the list, so they win only when strictly better, exactly as a
-    // full scan in list order would decide.
-    const bool cacheable = heuristic != ContactPoint;
-    QVector<Candidate> candidates;
-    candidates.reserve(remaining.size());
-    for (const QSize& size : qAsConst(remaining))
-        candidates.append(bestCandidate(size.width(), size.height(), heuristic, m_freeRectangles));
-
-    while (!remaining.isEmpty()) {
-        int bestIndex = -1;
-        for (int i = 0; i < candidates.size(); ++i) {
-            const Candidate& c = candidates.at(i);
-            if (c.score1 == INT_MAX && c.score2 == INT_MAX)
-                continue;
-            if (bestIndex < 0 || c.score1 < candidates.at(bestIndex).score1
-                || (c.score1 == candidates.at(bestIndex).score1 && c.score2 < candidates.at(bestIndex).score2))
-                bestIndex = i;
+    // Sprites of one size always score alike, so they are scored once per size; of equal
+    // scores the sprite earliest in the list wins, as in a scan of every sprite.
+    struct Group
+    {
+        QSize size;
+        QVector<int> indexes; // ascending; the first is the one placed next
+        int next = 0;
+        Candidate candidate;
+    };
+    QVector<Group> groups;
+    QHash<quint64, int> groupOfSize;
+    for (int i = 0; i < sprites.size(); ++i) {
+        const QSize size = sprites.at(i).layoutSize();
+        const quint64 key = (quint64(quint32(size.width())) << 32) | quint32(size.height());
+        auto found = groupOfSize.find(key);
+        if (found == groupOfSize.end()) {
+            found = groupOfSize.insert(key, groups.size());
+            groups.append(Group{size, {}, 0, Candidate{BinRect(), INT_MAX, INT_MAX, 0}});
         }
-        if (bestIndex < 0)
+        groups[found.value()].indexes.append(i);
+    }
+    for (Group& group : groups)
+        group.candidate = bestCandidate(group.size.width(), group.size.height(), heuristic, m_freeRectangles);
+
+    // Except for contact scoring, a best node only changes when its free rectangle goes
+    // away or a new free rectangle beats it; new rectangles come after all old ones in
+    // the list, so they win only when strictly better, exactly as a full scan decides.
+    const bool cacheable = heuristic != ContactPoint;
+    QSet<quint64> alive;
+    QVector<BinRect> added;
+    while (!groups.isEmpty()) {
+        int best = -1;
+        for (int g = 0; g < groups.size(); ++g) {
+            const Candidate& c = groups.at(g).candidate;
+            if (c.freeRectId == 0)
+                continue;
+            if (best < 0)
+                best = g;
+            const Candidate& b = groups.at(best).candidate;
+            if (c.score1 < b.score1 || (c.score1 == b.score1 && c.score2 < b.score2)
+                || (c.score1 == b.score1 && c.score2 == b.score2
+                    && groups.at(g).indexes.at(groups.at(g).next) < groups.at(best).indexes.at(groups.at(best).next)))
+                best = g;
+        }
+        if (best < 0)
             return;
-        const BinRect node = candidates.at(bestIndex).node;
+        const BinRect node = groups.at(best).candidate.node;
         const quint64 firstNewId = m_nextFreeId;
         placeRect(node);
         destination.append(node);
-        remaining.removeAt(bestIndex);
-        candidates.removeAt(bestIndex);
+        if (++groups[best].next == groups.at(best).indexes.size())
+            groups.removeAt(best);
 
-        QList<BinRect> added;
-        QSet<quint64> alive;
+        alive.clear();
+        added.clear();
         for (const BinRect& free : qAsConst(m_freeRectangles)) {
             alive.insert(free.id);
             if (free.id >= firstNewId)
                 added.append(free);
         }
-        for (int i = 0; i < candidates.size(); ++i) {
-            Candidate& c = candidates[i];
-            const QSize size = remaining.at(i);
+        for (Group& group : groups) {
+            Candidate& c = group.candidate;
             if (!cacheable || (c.freeRectId != 0 && !alive.contains(c.freeRectId))) {
-                c = bestCandidate(size.width(), size.height(), heuristic, m_freeRectangles);
+                c = bestCandidate(group.size.width(), group.size.height(), heuristic, m_freeRectangles);
                 continue;
             }
             if (c.freeRectId == 0)
                 continue; // fitted nowhere before; the new pieces are smaller still
-            const Candidate challenger = bestCandidate(size.width(), size.height(), heuristic, added);
+            const Candidate challenger = bestCandidate(group.size.width(), group.size.height(), heuristic, added);
             if (challenger.freeRectId != 0
                 && (challenger.score1 < c.score1 || (challenger.score1 == c.score1 && challenger.score2 < c.score2)))
                 c = challenger;
@@ -108,7 +127,7 @@ void MaxRectsBinPack::insert(const QList<Sprite>& sprites, QList<BinRect>& desti
 }
 
 MaxRectsBinPack::Candidate MaxRectsBinPack::bestCandidate(int width, int height, int heuristic,
-                                                          const QList<BinRect>& freeRectangles) const
+                                                          const QVector<BinRect>& freeRectangles) const
 {
     Candidate candidate{BinRect(), INT_MAX, INT_MAX, 0};
     candidate.node = findPositionIn(freeRectangles, width, height, heuristic, candidate.score1, candidate.score2);
@@ -122,7 +141,7 @@ BinRect MaxRectsBinPack::findPositionForNewNode(int width, int height, int heuri
     return findPositionIn(m_freeRectangles, width, height, heuristic, score1, score2);
 }
 
-BinRect MaxRectsBinPack::findPositionIn(const QList<BinRect>& freeRectangles, int width, int height, int heuristic,
+BinRect MaxRectsBinPack::findPositionIn(const QVector<BinRect>& freeRectangles, int width, int height, int heuristic,
                                         int& score1, int& score2) const
 {
     score1 = INT_MAX;

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QMultiHash>
 #include <QPair>
+#include <QVector>
 
 // The state of one bin of the maximal-rectangles method: the placed rectangles, every
 // maximal free rectangle, and edge indexes of the placed ones for contact scoring.
@@ -30,7 +31,7 @@ public:
     void placeRect(const BinRect& node);
     int contactPointScore(int x, int y, int width, int height) const;
 
-    const QList<BinRect>& freeRectangles() const { return m_freeRectangles; }
+    const QVector<BinRect>& freeRectangles() const { return m_freeRectangles; }
     const QList<BinRect>& usedRectangles() const { return m_usedRectangles; }
 
 private:
@@ -43,8 +44,8 @@ private:
         quint64 freeRectId; // the free rectangle the node lies in; 0 when nothing fits
     };
 
-    Candidate bestCandidate(int width, int height, int heuristic, const QList<BinRect>& freeRectangles) const;
-    BinRect findPositionIn(const QList<BinRect>& freeRectangles, int width, int height, int heuristic, int& score1,
+    Candidate bestCandidate(int width, int height, int heuristic, const QVector<BinRect>& freeRectangles) const;
+    BinRect findPositionIn(const QVector<BinRect>& freeRectangles, int width, int height, int heuristic, int& score1,
                            int& score2) const;
     bool appendFree(const BinRect& rect);
     bool splitFreeNode(const BinRect& freeNode, const BinRect& usedNode);
@@ -57,7 +58,8 @@ private:
     int m_binHeight = 0;
     bool m_allowRotation = false;
     QList<BinRect> m_usedRectangles;
-    QList<BinRect> m_freeRectangles;
+    // Contiguous, since every placement scans it once per kind of sprite.
+    QVector<BinRect> m_freeRectangles;
     QMultiHash<int, Interval> m_byLeft;
     QMultiHash<int, Interval> m_byRight;
     QMultiHash<int, Interval> m_byTop;
