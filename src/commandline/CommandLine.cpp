@@ -191,28 +191,6 @@ uint parseBackgroundColor(const QString& value)
     return 0xff000000u | value.toUInt(nullptr, 16);
 }
 
-void addHalfSizeVariant(Settings* settings)
-{
-    const QString sheet = settings->textureFileName().toString();
-    auto* variant = new AutoSDSettings();
-    variant->setExtension(QStringLiteral("."));
-    variant->setScale(0.5);
-    settings->appendAutoSDSettings(variant);
-    if (sheet.contains(QLatin1String("-hd."))) {
-        settings->setMainExtension(QStringLiteral("-hd."));
-    } else if (sheet.contains(QLatin1String("-ipadhd."))) {
-        settings->setMainExtension(QStringLiteral("-ipadhd."));
-        variant->setExtension(QStringLiteral("-ipad."));
-    } else if (sheet.contains(QLatin1String("@2x."))) {
-        settings->setMainExtension(QStringLiteral("@2x."));
-    } else if (sheet.contains(QLatin1String("2x."))) {
-        settings->setMainExtension(QStringLiteral("2x."));
-    } else {
-        throw Error(11, QStringLiteral("Texture filename for --auto-sd must end with -hd, -ipadhd, @2x or 2x. Use --autosd-variant "
-                                       "for more options."));
-    }
-}
-
 void deriveTextureFormat(Settings* settings, bool pixelFormatGiven)
 {
     const QString sheet = settings->textureFileName().toString().toLower();
@@ -466,8 +444,10 @@ void CommandLine::applyOptions(Settings* settings)
         settings->setReduceBorderArtifacts(true);
     if (takeString(QStringLiteral("--background-color"), text))
         settings->setBackgroundColor(parseBackgroundColor(text));
-    if (takeFlag(QStringLiteral("--auto-sd")))
-        addHalfSizeVariant(settings);
+    if (takeFlag(QStringLiteral("--auto-sd")) && !settings->addHalfSizeVariant()) {
+        throw Error(11, QStringLiteral("Texture filename for --auto-sd must end with -hd, -ipadhd, @2x or 2x. Use --autosd-variant "
+                                       "for more options."));
+    }
     if (takeString(QStringLiteral("--texture-format"), text))
         settings->setTextureFormat(text);
     else

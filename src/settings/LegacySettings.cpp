@@ -516,27 +516,6 @@ void applyTextureFormatFromName(Settings* settings)
     }
 }
 
-// The older half-size switch becomes one AutoSD variant; the main extension is taken
-// from the texture's file name (not from folder names above it).
-void addHalfSizeVariant(Settings* settings)
-{
-    const QString fileName = QFileInfo(settings->textureFileName().toString()).fileName();
-    auto* variant = new AutoSDSettings();
-    variant->setExtension(QStringLiteral("."));
-    variant->setScale(0.5);
-    settings->appendAutoSDSettings(variant);
-    if (fileName.contains(QLatin1String("-hd."))) {
-        settings->setMainExtension(QStringLiteral("-hd."));
-    } else if (fileName.contains(QLatin1String("-ipadhd."))) {
-        settings->setMainExtension(QStringLiteral("-ipadhd."));
-        variant->setExtension(QStringLiteral("-ipad."));
-    } else if (fileName.contains(QLatin1String("@2x."))) {
-        settings->setMainExtension(QStringLiteral("@2x."));
-    } else if (fileName.contains(QLatin1String("2x."))) {
-        settings->setMainExtension(QStringLiteral("2x."));
-    }
-}
-
 } // namespace
 
 Settings* LegacySettings::convertLegacySettings() const
@@ -627,7 +606,7 @@ Settings* LegacySettings::convertLegacySettings() const
     settings->setIgnoreFileList(stringListValue(QStringLiteral("ignoreFilesList")));
     settings->setReplaceList(stringListValue(QStringLiteral("replaceList")));
     if (boolValue(QStringLiteral("autoSD")))
-        addHalfSizeVariant(settings.get());
+        settings->addHalfSizeVariant(); // the older half-size switch
     settings->setFileFormatVersion(1);
     return settings.release();
 }

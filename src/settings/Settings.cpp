@@ -203,6 +203,25 @@ int Settings::commonScaleDivisor() const
     return static_cast<int>(std::floor(product + 0.5f));
 }
 
+bool Settings::addHalfSizeVariant()
+{
+    // Only the file name counts: a marker in a folder name above it says nothing.
+    const QString fileName = QFileInfo(textureFileName().toString()).fileName();
+    auto* variant = new AutoSDSettings();
+    variant->setExtension(QStringLiteral("."));
+    variant->setScale(0.5);
+    appendAutoSDSettings(variant);
+    const QList<QPair<const char*, const char*>> markers = {{"-hd.", "."}, {"-ipadhd.", "-ipad."}, {"@2x.", "."}, {"2x.", "."}};
+    for (const auto& marker : markers) {
+        if (fileName.contains(QLatin1String(marker.first))) {
+            setMainExtension(QString::fromLatin1(marker.first));
+            variant->setExtension(QString::fromLatin1(marker.second));
+            return true;
+        }
+    }
+    return false;
+}
+
 void Settings::addFiles(const QStringList& paths)
 {
     QStringList files = fileList().toStringList();

@@ -40,6 +40,11 @@ public:
     float commonBaseFraction() const;
     int commonScaleDivisor() const;
 
+    // Appends a half-size AutoSD variant and takes the main extension from the marker in
+    // the texture's file name ("-hd.", "-ipadhd." with the variant "-ipad.", "@2x.", "2x.").
+    // Returns false when the file name holds none of them.
+    bool addHalfSizeVariant();
+
     void addFiles(const QStringList& paths);
     void addFile(const QString& path);
     // Appends a path given on the command line, absolute and cleaned, unless it is listed.

@@ -155,6 +155,8 @@ void TestCommandLine::refusals_data()
                                "color channel\nin the order red, green, blue. E.g. ff0000 = red, ffffff = white, 000000 = black";
     QTest::newRow("auto-sd without marker") << QStringList{"--sheet", "sheet.png", "--auto-sd"}
                                             << "11 Texture filename for --auto-sd must end with -hd, -ipadhd, @2x or 2x. Use --autosd-variant for more options.";
+    QTest::newRow("auto-sd marker in a folder name") << QStringList{"--sheet", "art-hd.old/sheet.png", "--auto-sd"}
+                                                     << "11 Texture filename for --auto-sd must end with -hd, -ipadhd, @2x or 2x. Use --autosd-variant for more options.";
     QTest::newRow("ppm") << QStringList{"--sheet", "a.ppm"} << "36 Can't derive ppm internal format. Please use --texture-format (ppm_ascii|ppm_binary)";
     QTest::newRow("pkm with rgba") << QStringList{"--sheet", "a.pkm", "--opt", "RGBA8888"} << "36 pkm output format is only supported with ETC1 compression";
     QTest::newRow("unknown format") << QStringList{"--format", "nope"} << "19 Unknown format: nope\nAvailable formats: "
