@@ -20,6 +20,7 @@ class TestSpriteTree : public QObject
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void init();
     void emptyFileList();
     void folderScanNames();
@@ -47,6 +48,12 @@ void TestSpriteTree::initTestCase()
 {
     registerSettingsClasses();
     PackerConsole::install([this](int level, const QString& text) { m_console.append(QString::number(level) + QLatin1Char(' ') + text); });
+}
+
+void TestSpriteTree::cleanupTestCase()
+{
+    delete m_model;
+    delete m_dir;
 }
 
 void TestSpriteTree::init()
