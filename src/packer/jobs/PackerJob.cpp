@@ -1,5 +1,6 @@
 #include "PackerJob.h"
 
+#include "LayoutSearch.h"
 #include "PackerCore.h"
 #include "PackerOutput.h"
 #include "gtools/lib/core/Error.h"
@@ -344,7 +345,7 @@ void PackerJob::deriveVariantResult()
     const double factor = m_variantSettings->globalSpriteSettings()->scale() / m_baseSettings->globalSpriteSettings()->scale();
     const QHash<int, PackedSprite> base = m_baseResult.spritesByIndex();
     const QHash<int, Sprite> records = m_engine->spritesBySerial();
-    const int direction = PackerOutput::rotationDirection(*m_variantSettings);
+    const int direction = LayoutSearch::rotationDirectionFor(m_variantSettings->dataFormat());
     const double spriteScale = m_variantSettings->globalSpriteSettings()->scale();
     const int extrude = int(m_variantSettings->globalSpriteSettings()->extrude());
 

@@ -30,11 +30,6 @@ PackerOutput::PackerOutput(PackerCore& engine)
 {
 }
 
-int PackerOutput::rotationDirection(const Settings& settings)
-{
-    return int(dataExporterFor(settings)->rotationDirection());
-}
-
 void PackerOutput::prepareOutputFiles()
 {
     Settings* settings = m_engine.settings();

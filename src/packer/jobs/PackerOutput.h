@@ -21,9 +21,6 @@ public:
     void writeTexture(const PackedTexture& texture);
     void writeDataFile(const PackedTexture& texture);
 
-    // The rotation direction of the settings' data format; Error 36 when it is unknown.
-    static int rotationDirection(const Settings& settings);
-
 private:
     PackerCore& m_engine;
 };

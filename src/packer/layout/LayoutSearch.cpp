@@ -224,25 +224,21 @@ void LayoutSearch::runBatch(const Algorithm* algorithm, const PackerInput& input
     {
         int index;
         PackerInput input;
+        PackCacheKey key;
         PackedResult result;
     };
     QVector<Job> misses;
     for (int i = from; i < to; ++i) {
         PackerInput sized = input;
         sized.setTextureSize(sizes.at(i));
-        const auto cached = m_cache.constFind(PackCacheKey(algorithm->id(), sized));
-        if (cached != m_cache.constEnd()) {
-            results[i] = cached.value().deepCopy();
-            computed[i] = true;
-        } else {
-            misses.append(Job{i, sized, PackedResult()});
-        }
+        const PackCacheKey key(algorithm->id(), sized);
+        computed[i] = findCachedRun(key, results[i]);
+        if (!computed.at(i))
+            misses.append(Job{i, sized, key, PackedResult()});
     }
     QtConcurrent::blockingMap(misses, [algorithm](Job& job) { job.result = algorithm->pack(job.input); });
     for (const Job& job : qAsConst(misses)) {
-        ++m_algorithmRuns;
-        if (job.result.isCacheable())
-            m_cache.insert(PackCacheKey(algorithm->id(), job.input), job.result.deepCopy());
+        rememberRun(job.key, job.result);
         results[job.index] = job.result;
         computed[job.index] = true;
     }
@@ -396,14 +392,28 @@ QSize LayoutSearch::constrainSize(const QSize& size) const
 PackedResult LayoutSearch::tryLayout(const Algorithm* algorithm, const PackerInput& input)
 {
     const PackCacheKey key(algorithm->id(), input);
+    PackedResult result;
+    if (findCachedRun(key, result))
+        return result;
+    result = algorithm->pack(input);
+    rememberRun(key, result);
+    return result;
+}
+
+bool LayoutSearch::findCachedRun(const PackCacheKey& key, PackedResult& result) const
+{
     const auto cached = m_cache.constFind(key);
-    if (cached != m_cache.constEnd())
-        return cached.value().deepCopy();
+    if (cached == m_cache.constEnd())
+        return false;
+    result = cached.value().deepCopy(); // the cached record stays as the algorithm left it
+    return true;
+}
+
+void LayoutSearch::rememberRun(const PackCacheKey& key, const PackedResult& result)
+{
     ++m_algorithmRuns;
-    const PackedResult result = algorithm->pack(input);
     if (result.isCacheable())
         m_cache.insert(key, result.deepCopy());
-    return result;
 }
 
 void LayoutSearch::reportBestResult(const PackedResult& result)

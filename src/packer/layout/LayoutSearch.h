@@ -68,6 +68,10 @@ private:
                         float threshold, qint64 low, qint64 high, bool roundUp,
                         const std::function<QPair<QSize, int>(int)>& sizeFor);
     PackedResult tryLayout(const Algorithm* algorithm, const PackerInput& input);
+    // A copy of the cached run for key; false when there is none.
+    bool findCachedRun(const PackCacheKey& key, PackedResult& result) const;
+    // Counts an algorithm run and keeps a copy of a cacheable result.
+    void rememberRun(const PackCacheKey& key, const PackedResult& result);
     void reportBestResult(const PackedResult& result);
     bool isAborted(const Abortable* job) const;
 
