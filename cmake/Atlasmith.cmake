@@ -15,16 +15,6 @@ function(atlasmith_add_test name)
     TIMEOUT 300)
 endfunction()
 
-# atlasmith_glob_sources(<var> <folder>...): every C/C++ source and header below the folders.
-function(atlasmith_glob_sources var)
-  set(patterns)
-  foreach(folder IN LISTS ARGN)
-    list(APPEND patterns ${folder}/*.cpp ${folder}/*.c ${folder}/*.h ${folder}/*.qrc ${folder}/*.ui)
-  endforeach()
-  file(GLOB_RECURSE found CONFIGURE_DEPENDS ${patterns})
-  set(${var} ${found} PARENT_SCOPE)
-endfunction()
-
 # atlasmith_add_tests_in_folder(LIBS <targets>... [GUI]): one test per tst_*.cpp file here.
 function(atlasmith_add_tests_in_folder)
   cmake_parse_arguments(ARG "GUI" "" "LIBS" ${ARGN})

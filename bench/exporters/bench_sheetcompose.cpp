@@ -2,10 +2,10 @@
 // turned), with and without alpha bleeding, beside colour reduction of the whole sheet
 // and writing it as PNG, which a publish does in any case: milliseconds and peak memory.
 #include "BenchTools.h"
-#include "imageops/ColorReduction.h"
+#include "imagelib/imageops/ColorReduction.h"
 #include "settings/Settings.h"
-#include "textures/ImageExporter.h"
-#include "textures/ImageExporterPng.h"
+#include "exporters/textures/ImageExporter.h"
+#include "exporters/textures/ImageExporterPng.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

@@ -1,8 +1,8 @@
 // The image cache under a small budget: how fast images go out to swap files and come
 // back, from one thread and from the global thread pool, and the peak memory.
 #include "BenchTools.h"
-#include "GCachedImage.h"
-#include "GImageCache.h"
+#include "imagelib/imagecache/GCachedImage.h"
+#include "imagelib/imagecache/GImageCache.h"
 
 #include <QCoreApplication>
 #include <QThreadPool>

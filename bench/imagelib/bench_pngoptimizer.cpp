@@ -2,8 +2,8 @@
 // output size, the number of trials and the wall time, for the parallel search, the one-by-one
 // search and (when installed) optipng at the same level.
 
-#include "pngoptimizer/PngOptimizerEngine.h"
-#include "pngoptimizer/PngOptimizerOptions.h"
+#include "imagelib/pngoptimizer/PngOptimizerEngine.h"
+#include "imagelib/pngoptimizer/PngOptimizerOptions.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -2,10 +2,10 @@
 // hash, keep in the cache) over a few thousand generated sprites, on one thread and on
 // the global thread pool: sprites per second and peak memory.
 #include "BenchTools.h"
-#include "GCachedImage.h"
-#include "imageops/ColorReduction.h"
-#include "imageops/SpriteImageOps.h"
-#include "imageops/SpriteScaling.h"
+#include "imagelib/imagecache/GCachedImage.h"
+#include "imagelib/imageops/ColorReduction.h"
+#include "imagelib/imageops/SpriteImageOps.h"
+#include "imagelib/imageops/SpriteScaling.h"
 
 #include <QCoreApplication>
 #include <QThreadPool>

@@ -6,10 +6,10 @@
 #include "BenchTools.h"
 #include "SampleSheets.h"
 
-#include "codecs/Image.h"
-#include "pkm/Etc1.h"
-#include "pvr/PvrtcDecoder.h"
-#include "pvr/PvrtcEncoder.h"
+#include "imagelib/codecs/Image.h"
+#include "imagelib/pkm/Etc1.h"
+#include "imagelib/pvr/PvrtcDecoder.h"
+#include "imagelib/pvr/PvrtcEncoder.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>

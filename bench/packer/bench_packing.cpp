@@ -1,7 +1,7 @@
 // Cold and warm packs of a folder of generated PNG sprites through the packing engine.
 // Usage: bench_packing [sprite counts...]   (default: 1000 5000)
 #include "BenchTools.h"
-#include "PackerCore.h"
+#include "packer/PackerCore.h"
 #include "settings/DataFormatCatalog.h"
 #include "settings/Settings.h"
 

@@ -1,4 +1,4 @@
-#include "CommandLineProgram.h"
+#include "commandline/CommandLineProgram.h"
 
 #include <cstring>
 

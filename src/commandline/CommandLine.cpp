@@ -1,11 +1,11 @@
 #include "CommandLine.h"
 
 #include "ConsoleStream.h"
-#include "DataExporter.h"
-#include "DataExporterRegistry.h"
-#include "ExporterText.h"
+#include "exporters/DataExporter.h"
+#include "exporters/DataExporterRegistry.h"
+#include "exporters/ExporterText.h"
 #include "UsageText.h"
-#include "gtools/lib/core/Error.h"
+#include "settings/core/Error.h"
 #include "settings/Settings.h"
 
 #include <QCoreApplication>

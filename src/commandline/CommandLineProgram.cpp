@@ -1,12 +1,12 @@
 #include "CommandLineProgram.h"
 
-#include "AlgorithmRegistry.h"
+#include "packer/algorithms/AlgorithmRegistry.h"
 #include "CommandLineSequencer.h"
 #include "ConsoleStream.h"
-#include "DataExporterRegistry.h"
-#include "PackedResult.h"
-#include "PackerConsole.h"
-#include "SpriteTreeNode.h"
+#include "exporters/DataExporterRegistry.h"
+#include "packer/results/PackedResult.h"
+#include "packer/PackerConsole.h"
+#include "packer/tree/SpriteTreeNode.h"
 #include "settings/Settings.h"
 
 #include <QCoreApplication>

@@ -1,10 +1,10 @@
 #include "CommandLineSequencer.h"
 
-#include "Atlasmith.h"
+#include "jobs/Atlasmith.h"
 #include "ConsoleStream.h"
-#include "FlashServer.h"
-#include "PackerJob.h"
-#include "gtools/lib/core/Error.h"
+#include "packer/flash/FlashServer.h"
+#include "jobs/PackerJob.h"
+#include "settings/core/Error.h"
 #include "settings/Settings.h"
 
 #include <QCoreApplication>

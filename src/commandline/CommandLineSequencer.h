@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CommandLine.h"
-#include "PackedResult.h"
+#include "packer/results/PackedResult.h"
 
 #include <QObject>
 #include <QStringList>

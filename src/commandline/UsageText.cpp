@@ -1,10 +1,10 @@
 #include "UsageText.h"
 
-#include "Algorithm.h"
-#include "AlgorithmRegistry.h"
-#include "DataExporter.h"
-#include "DataExporterRegistry.h"
-#include "ReadableImageExtensions.h"
+#include "packer/algorithms/Algorithm.h"
+#include "packer/algorithms/AlgorithmRegistry.h"
+#include "exporters/DataExporter.h"
+#include "exporters/DataExporterRegistry.h"
+#include "packer/ReadableImageExtensions.h"
 #include "settings/Settings.h"
 
 #include <QCoreApplication>

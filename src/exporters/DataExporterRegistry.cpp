@@ -1,9 +1,9 @@
 #include "DataExporterRegistry.h"
 
 #include "DataExporter.h"
-#include "gtools/lib/core/Error.h"
-#include "gtools/lib/core/GlobalSettings.h"
-#include "template/DataExporterGeneric.h"
+#include "settings/core/Error.h"
+#include "settings/core/GlobalSettings.h"
+#include "exporters/template/DataExporterGeneric.h"
 
 #include <QCoreApplication>
 #include <QDebug>

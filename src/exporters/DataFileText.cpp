@@ -1,6 +1,6 @@
 #include "DataFileText.h"
 
-#include "gtools/lib/core/Error.h"
+#include "settings/core/Error.h"
 
 namespace {
 

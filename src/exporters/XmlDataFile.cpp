@@ -2,7 +2,7 @@
 
 #include "DataFileContent.h"
 #include "DataFileText.h"
-#include "gtools/lib/core/Error.h"
+#include "settings/core/Error.h"
 
 namespace {
 

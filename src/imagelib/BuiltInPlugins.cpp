@@ -1,13 +1,13 @@
 #include "BuiltInPlugins.h"
 
-#include "plugins/PKMLoaderPlugin.h"
-#include "plugins/PNGLoaderPlugin.h"
-#include "plugins/PPMLoaderPlugin.h"
-#include "plugins/PSDLoaderPlugin.h"
-#include "plugins/PVRLoaderPlugin.h"
-#include "plugins/QtFallbackLoaderPlugin.h"
-#include "plugins/TGALoaderPlugin.h"
-#include "plugins/TIFFLoaderPlugin.h"
+#include "imagelib/plugins/PKMLoaderPlugin.h"
+#include "imagelib/plugins/PNGLoaderPlugin.h"
+#include "imagelib/plugins/PPMLoaderPlugin.h"
+#include "imagelib/plugins/PSDLoaderPlugin.h"
+#include "imagelib/plugins/PVRLoaderPlugin.h"
+#include "imagelib/plugins/QtFallbackLoaderPlugin.h"
+#include "imagelib/plugins/TGALoaderPlugin.h"
+#include "imagelib/plugins/TIFFLoaderPlugin.h"
 
 namespace QtUniversalImageLoader {
 

@@ -1,6 +1,6 @@
 #include "Atlasmith.h"
 
-#include "PackerCore.h"
+#include "packer/PackerCore.h"
 #include "PackerJob.h"
 
 #include <QLoggingCategory>

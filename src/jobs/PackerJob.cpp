@@ -1,9 +1,9 @@
 #include "PackerJob.h"
 
-#include "LayoutSearch.h"
-#include "PackerCore.h"
+#include "packer/layout/LayoutSearch.h"
+#include "packer/PackerCore.h"
 #include "PackerOutput.h"
-#include "gtools/lib/core/Error.h"
+#include "settings/core/Error.h"
 #include "settings/Settings.h"
 
 #include <QMetaObject>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Abortable.h"
-#include "PackedResult.h"
-#include "SpriteFileTreeModel.h"
+#include "packer/Abortable.h"
+#include "packer/results/PackedResult.h"
+#include "packer/tree/SpriteFileTreeModel.h"
 
 #include <QObject>
 #include <QTimer>

@@ -1,12 +1,12 @@
 #include "PackerOutput.h"
 
-#include "DataExporter.h"
-#include "DataExporterRegistry.h"
-#include "PackerCore.h"
-#include "gtools/lib/core/Error.h"
+#include "exporters/DataExporter.h"
+#include "exporters/DataExporterRegistry.h"
+#include "packer/PackerCore.h"
+#include "settings/core/Error.h"
 #include "settings/Settings.h"
-#include "textures/ImageExporter.h"
-#include "textures/TextureFormats.h"
+#include "exporters/textures/ImageExporter.h"
+#include "exporters/textures/TextureFormats.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PackedTexture.h"
+#include "packer/results/PackedTexture.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "PackerCore.h"
 
-#include "SpriteImageNode.h"
+#include "packer/tree/SpriteImageNode.h"
 #include "settings/Settings.h"
 
 #include <QCoreApplication>

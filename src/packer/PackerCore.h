@@ -1,10 +1,10 @@
 #pragma once
 
-#include "LayoutSearch.h"
-#include "PackedResult.h"
-#include "Sprite.h"
-#include "SpriteFileTreeModel.h"
-#include "gtools/lib/serializable/GFileName.h"
+#include "packer/layout/LayoutSearch.h"
+#include "packer/results/PackedResult.h"
+#include "packer/sprites/Sprite.h"
+#include "packer/tree/SpriteFileTreeModel.h"
+#include "settings/serializable/GFileName.h"
 
 #include <QHash>
 #include <QList>

@@ -1,6 +1,6 @@
 #include "ReadableImageExtensions.h"
 
-#include "ImageLoader.h"
+#include "imagelib/ImageLoader.h"
 
 QMap<QString, QString> readableImageExtensions()
 {

@@ -3,7 +3,7 @@
 #include "AlgorithmCatalog.h"
 #include "DataFormatCatalog.h"
 #include "Settings.h"
-#include "gtools/lib/core/Error.h"
+#include "settings/core/Error.h"
 
 #include <QDataStream>
 #include <QFile>

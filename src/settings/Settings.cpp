@@ -2,13 +2,13 @@
 
 #include "DataFormatCatalog.h"
 #include "LegacySettings.h"
-#include "gtools/lib/core/GSettings.h"
-#include "gtools/lib/serializable/GSerializableReader.h"
-#include "gtools/lib/serializable/GSerializableWriter.h"
-#include "gtools/lib/core/AtomicFileWriter.h"
-#include "gtools/lib/core/Error.h"
-#include "gtools/lib/core/NumberUtils.h"
-#include "gtools/lib/serializable/GSerializableFactory.h"
+#include "settings/core/GSettings.h"
+#include "settings/serializable/GSerializableReader.h"
+#include "settings/serializable/GSerializableWriter.h"
+#include "settings/core/AtomicFileWriter.h"
+#include "settings/core/Error.h"
+#include "settings/core/NumberUtils.h"
+#include "settings/serializable/GSerializableFactory.h"
 
 #include <QBuffer>
 #include <QDir>

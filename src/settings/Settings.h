@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SettingsBase.h"
+#include "settings/model/SettingsBase.h"
 
 #include <QMetaType>
 

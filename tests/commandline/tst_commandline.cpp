@@ -1,8 +1,8 @@
 // The option parser (table of options, values and messages) and the program run end
 // to end as a build pipeline would run it.
-#include "CommandLine.h"
-#include "CommandLineProgram.h"
-#include "DataExporterRegistry.h"
+#include "commandline/CommandLine.h"
+#include "commandline/CommandLineProgram.h"
+#include "exporters/DataExporterRegistry.h"
 #include "../packer/SwfTestWriter.h"
 #include "settings/Settings.h"
 

@@ -4,11 +4,11 @@
 // data files can be compared with files checked by eye, and a sheet laid out by the
 // packing engine from image files.
 
-#include "DataExporter.h"
-#include "DataExporterRegistry.h"
-#include "PackedTexture.h"
-#include "PackerCore.h"
-#include "Sprite.h"
+#include "exporters/DataExporter.h"
+#include "exporters/DataExporterRegistry.h"
+#include "packer/results/PackedTexture.h"
+#include "packer/PackerCore.h"
+#include "packer/sprites/Sprite.h"
 #include "settings/Settings.h"
 
 #include <QDir>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "DataExporter.h"
-#include "DataExporterRegistry.h"
-#include "PackedTexture.h"
-#include "Sprite.h"
-#include "gtools/lib/core/Error.h"
+#include "exporters/DataExporter.h"
+#include "exporters/DataExporterRegistry.h"
+#include "packer/results/PackedTexture.h"
+#include "packer/sprites/Sprite.h"
+#include "settings/core/Error.h"
 #include "settings/Settings.h"
 
 #include <QDir>

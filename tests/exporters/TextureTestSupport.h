@@ -1,7 +1,7 @@
 #pragma once
 
 // Sheets, sprites and outside decoders shared by the texture tests.
-#include "PackedTexture.h"
+#include "packer/results/PackedTexture.h"
 
 #include <QImage>
 #include <QProcess>

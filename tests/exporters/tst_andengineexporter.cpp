@@ -2,8 +2,8 @@
 // interface (compiled by javac where it is installed), and failures that leave the
 // files on disk as they were.
 #include "ExporterFixtures.h"
-#include "ExporterText.h"
-#include "gtools/lib/core/AtomicFileWriter.h"
+#include "exporters/ExporterText.h"
+#include "settings/core/AtomicFileWriter.h"
 
 #include <QTemporaryDir>
 #include <QUrl>

@@ -1,11 +1,11 @@
 // The built-in data formats: their registry entries, the files they write for one small
 // sheet (compared with files checked by eye), and the cases each format must get right.
 #include "ExportFixture.h"
-#include "ExporterText.h"
-#include "formats/DataExporterCSS.h"
-#include "formats/DataExporterLibGdx.h"
-#include "formats/LibGdxRegion.h"
-#include "gtools/lib/core/Error.h"
+#include "exporters/ExporterText.h"
+#include "exporters/formats/DataExporterCSS.h"
+#include "exporters/formats/DataExporterLibGdx.h"
+#include "exporters/formats/LibGdxRegion.h"
+#include "settings/core/Error.h"
 
 #include <QTextCodec>
 #include <QtConcurrent>

@@ -1,5 +1,5 @@
-#include "DataExporter.h"
-#include "DataExporterRegistry.h"
+#include "exporters/DataExporter.h"
+#include "exporters/DataExporterRegistry.h"
 #include "settings/Settings.h"
 
 #include <QtTest>

@@ -5,8 +5,8 @@
 // case.
 #include "ExporterFixtures.h"
 #include "LineFormatReader.h"
-#include "gtools/lib/core/AtomicFileWriter.h"
-#include "layout/LayoutSearch.h"
+#include "settings/core/AtomicFileWriter.h"
+#include "packer/layout/LayoutSearch.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>

@@ -1,8 +1,8 @@
 // The sample exporter shipped in examples/exporters: found by the scan, chosen by its
 // name, and publishing a sheet packed by the engine as valid JSON.
-#include "DataExporter.h"
-#include "DataExporterRegistry.h"
-#include "PackerCore.h"
+#include "exporters/DataExporter.h"
+#include "exporters/DataExporterRegistry.h"
+#include "packer/PackerCore.h"
 #include "settings/Settings.h"
 
 #include <QJsonArray>

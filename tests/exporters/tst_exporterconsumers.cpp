@@ -3,9 +3,9 @@
 // of the libGDX grammar. Every frame each reader sees must be the packed one.
 #include "ExportFixture.h"
 #include "LibGdxAtlasReader.h"
-#include "formats/DataExporterCSS.h"
-#include "formats/DataFileOutput.h"
-#include "formats/LibGdxRegion.h"
+#include "exporters/formats/DataExporterCSS.h"
+#include "exporters/formats/DataFileOutput.h"
+#include "exporters/formats/LibGdxRegion.h"
 
 #include <QFileInfo>
 #include <QJsonArray>

@@ -1,8 +1,8 @@
 // Reading exporter descriptions: stored values, booleans, the version check and the
 // errors with their codes, file names and lines.
 #include "TemplateExporterFixture.h"
-#include "gtools/lib/core/Error.h"
-#include "template/DataExporterGeneric.h"
+#include "settings/core/Error.h"
+#include "exporters/template/DataExporterGeneric.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

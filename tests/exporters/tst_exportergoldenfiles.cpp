@@ -2,7 +2,7 @@
 // compared byte for byte with a file checked by hand. Set ATLASMITH_UPDATE_GOLDEN to
 // write the files anew (and then check them again by hand).
 #include "ExporterFixtures.h"
-#include "ExporterText.h"
+#include "exporters/ExporterText.h"
 
 #include <QTemporaryDir>
 #include <QUrl>

@@ -1,7 +1,7 @@
 // Scanning exporter directories into the registry, and the start-up scan of the
 // program's and the user's exporter folders.
-#include "DataExporter.h"
-#include "DataExporterRegistry.h"
+#include "exporters/DataExporter.h"
+#include "exporters/DataExporterRegistry.h"
 #include "TemplateExporterFixture.h"
 
 #include <QSettings>

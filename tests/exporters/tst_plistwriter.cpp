@@ -1,5 +1,5 @@
-#include "gtools/lib/core/Error.h"
-#include "plist/PlistWriter.h"
+#include "settings/core/Error.h"
+#include "exporters/plist/PlistWriter.h"
 
 #include <QDateTime>
 #include <QLineF>

@@ -1,11 +1,11 @@
 // Composing the sheet: exact copies of the packed sprites, background, resolution and
 // alpha bleeding.
-#include "LayoutSearch.h"
+#include "packer/layout/LayoutSearch.h"
 #include "TextureTestSupport.h"
-#include "gtools/lib/core/Error.h"
+#include "settings/core/Error.h"
 #include "settings/DataFormatCatalog.h"
 #include "settings/Settings.h"
-#include "textures/ImageExporter.h"
+#include "exporters/textures/ImageExporter.h"
 
 #include <QtTest>
 

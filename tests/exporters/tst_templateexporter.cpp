@@ -1,11 +1,11 @@
 // Rendering templates: the variables and lookups a template sees, escaping, the order of
 // allSprites, errors, several outputs, and what an exporter directory may not do.
-#include "Sprite.h"
+#include "packer/sprites/Sprite.h"
 #include "TemplateExporterFixture.h"
-#include "gtools/lib/core/Error.h"
+#include "settings/core/Error.h"
 #include "settings/Settings.h"
-#include "template/DataExporterGeneric.h"
-#include "template/TemplateLookups.h"
+#include "exporters/template/DataExporterGeneric.h"
+#include "exporters/template/TemplateLookups.h"
 
 #include <grantlee/context.h>
 #include <grantlee/engine.h>

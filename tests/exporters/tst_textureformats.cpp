@@ -1,8 +1,8 @@
 // The texture-format table: extensions, filters, exchanging extensions and writer choice.
-#include "textures/ImageExporterPng.h"
-#include "textures/ImageExporterPvr.h"
-#include "textures/ImageExporterUniversal.h"
-#include "textures/TextureFormats.h"
+#include "exporters/textures/ImageExporterPng.h"
+#include "exporters/textures/ImageExporterPvr.h"
+#include "exporters/textures/ImageExporterUniversal.h"
+#include "exporters/textures/TextureFormats.h"
 
 #include <QtTest>
 

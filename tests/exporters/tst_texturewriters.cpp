@@ -1,14 +1,14 @@
 // The texture writers: every texture and pixel format combination, read back by outside
 // decoders; the options handed to the image library; refusals; failed writes.
-#include "ImageLoader.h"
+#include "imagelib/ImageLoader.h"
 #include "TextureTestSupport.h"
-#include "codecs/PpmCodec.h"
-#include "gtools/lib/core/Error.h"
+#include "imagelib/codecs/PpmCodec.h"
+#include "settings/core/Error.h"
 #include "settings/Settings.h"
-#include "textures/ImageExporterPng.h"
-#include "textures/ImageExporterPvr.h"
-#include "textures/ImageExporterUniversal.h"
-#include "textures/TextureFormats.h"
+#include "exporters/textures/ImageExporterPng.h"
+#include "exporters/textures/ImageExporterPvr.h"
+#include "exporters/textures/ImageExporterUniversal.h"
+#include "exporters/textures/TextureFormats.h"
 
 #include <QtTest>
 

@@ -2,7 +2,7 @@
 
 // Settings objects that count how often the bound editors call their setters, so that
 // tests can tell a write-back that changed nothing from no write-back at all.
-#include "SpriteSettings.h"
+#include "settings/model/SpriteSettings.h"
 #include "settings/Settings.h"
 
 #include <QByteArray>

@@ -3,8 +3,8 @@
 // Shared by the tool-library tests: document windows that record what the window base
 // asks of them, a driver for modal dialogs, and a private set of user folders.
 
-#include "gtools/lib/widgets/action/GAction.h"
-#include "gtools/lib/widgets/mainwindow/GMainWindow.h"
+#include "gtools/widgets/action/GAction.h"
+#include "gtools/widgets/mainwindow/GMainWindow.h"
 
 #include <QApplication>
 #include <QDir>

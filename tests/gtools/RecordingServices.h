@@ -2,7 +2,7 @@
 
 // Stands in for the application in tests: records message boxes instead of showing
 // them (answering with a chosen button), records revealed files and the crash flag.
-#include "updater/GApplicationServices.h"
+#include "gtools/updater/GApplicationServices.h"
 
 #include <QList>
 

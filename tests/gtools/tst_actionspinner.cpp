@@ -1,7 +1,7 @@
 // The library's action with its one-step connection, and the busy spinner.
-#include "gtools/lib/widgets/action/GAction.h"
-#include "gtools/lib/widgets/action/GSpinner.h"
-#include "gtools/lib/widgets/action/GToolResources.h"
+#include "gtools/widgets/action/GAction.h"
+#include "gtools/widgets/action/GSpinner.h"
+#include "gtools/widgets/action/GToolResources.h"
 
 #include <QtTest>
 

@@ -2,9 +2,9 @@
 // up, the open dialog, application-level actions, the window hooks, unhandled
 // exceptions, and the end of the program when the last window closes.
 #include "GToolsTestSupport.h"
-#include "gtools/lib/core/GSettings.h"
-#include "gtools/lib/core/application/GApplication.h"
-#include "gtools/lib/widgets/mainwindow/GRecentFileProvider.h"
+#include "settings/core/GSettings.h"
+#include "gtools/application/GApplication.h"
+#include "gtools/widgets/mainwindow/GRecentFileProvider.h"
 
 #include <QFileDialog>
 #include <QFileOpenEvent>

@@ -1,9 +1,9 @@
 // The complex list editor: placeholder, adding and removing boxes, renumbering, and the
 // buttons of each box.
-#include "gtools/lib/widgets/complexlist/GComplexEditor.h"
-#include "gtools/lib/widgets/complexlist/GComplexEditorEmpty.h"
-#include "gtools/lib/widgets/complexlist/GComplexEditorList.h"
-#include "gtools/lib/widgets/sidebar/GImageButton.h"
+#include "gtools/widgets/complexlist/GComplexEditor.h"
+#include "gtools/widgets/complexlist/GComplexEditorEmpty.h"
+#include "gtools/widgets/complexlist/GComplexEditorList.h"
+#include "gtools/widgets/sidebar/GImageButton.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -2,14 +2,14 @@
 // and folder editors with their dialogs and remembered folders.
 #include "BoundEditorFixtures.h"
 
-#include "gtools/lib/core/GSettings.h"
-#include "gtools/lib/widgets/combobox/GIntComboBox.h"
-#include "gtools/lib/widgets/compound/GDirectoryEdit.h"
-#include "gtools/lib/widgets/compound/GFileNameEdit.h"
-#include "gtools/lib/widgets/compound/GSizeWidget.h"
-#include "gtools/lib/widgets/lineedit/GLineEdit.h"
-#include "gtools/lib/widgets/lineedit/GPluggableValidatorCallback.h"
-#include "gtools/lib/widgets/simple/GPopupIcon.h"
+#include "settings/core/GSettings.h"
+#include "gtools/widgets/combobox/GIntComboBox.h"
+#include "gtools/widgets/compound/GDirectoryEdit.h"
+#include "gtools/widgets/compound/GFileNameEdit.h"
+#include "gtools/widgets/compound/GSizeWidget.h"
+#include "gtools/widgets/lineedit/GLineEdit.h"
+#include "gtools/widgets/lineedit/GPluggableValidatorCallback.h"
+#include "gtools/widgets/simple/GPopupIcon.h"
 
 #include <QFileDialog>
 #include <QLabel>

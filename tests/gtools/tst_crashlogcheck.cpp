@@ -4,10 +4,10 @@
 #include "RecordingServices.h"
 #include "TestEnvironment.h"
 
-#include "gtools/lib/core/GSettings.h"
-#include "gtools/lib/feedback/CrashLogCheck.h"
-#include "gtools/lib/feedback/FeedbackDialog.h"
-#include "gtools/lib/feedback/GCrashLogCollector.h"
+#include "settings/core/GSettings.h"
+#include "gtools/feedback/CrashLogCheck.h"
+#include "gtools/feedback/FeedbackDialog.h"
+#include "gtools/feedback/GCrashLogCollector.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>

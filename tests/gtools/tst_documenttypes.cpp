@@ -1,8 +1,8 @@
 // Document types: which type a file name belongs to, the dialog filters, and the
 // window each type creates.
 #include "GToolsTestSupport.h"
-#include "gtools/lib/core/application/GApplication.h"
-#include "gtools/lib/core/application/GDocumentType.h"
+#include "gtools/application/GApplication.h"
+#include "gtools/application/GDocumentType.h"
 
 #include <QtTest>
 

@@ -2,17 +2,17 @@
 // show cycle, and the write-back rules of each member.
 #include "BoundEditorFixtures.h"
 
-#include "gtools/lib/widgets/combobox/GDoubleComboBox.h"
-#include "gtools/lib/widgets/combobox/GEnumComboBox.h"
-#include "gtools/lib/widgets/combobox/GIntComboBox.h"
-#include "gtools/lib/widgets/lineedit/GLineEdit.h"
-#include "gtools/lib/widgets/lineedit/GPluggableValidatorCallback.h"
-#include "gtools/lib/widgets/simple/GCheckBox.h"
-#include "gtools/lib/widgets/simple/GPopupIcon.h"
-#include "gtools/lib/widgets/simple/GSlider.h"
-#include "gtools/lib/widgets/simple/GSliderUInt.h"
-#include "gtools/lib/widgets/spinbox/GDoubleSpinBox.h"
-#include "gtools/lib/widgets/spinbox/GSpinBoxUInt.h"
+#include "gtools/widgets/combobox/GDoubleComboBox.h"
+#include "gtools/widgets/combobox/GEnumComboBox.h"
+#include "gtools/widgets/combobox/GIntComboBox.h"
+#include "gtools/widgets/lineedit/GLineEdit.h"
+#include "gtools/widgets/lineedit/GPluggableValidatorCallback.h"
+#include "gtools/widgets/simple/GCheckBox.h"
+#include "gtools/widgets/simple/GPopupIcon.h"
+#include "gtools/widgets/simple/GSlider.h"
+#include "gtools/widgets/simple/GSliderUInt.h"
+#include "gtools/widgets/spinbox/GDoubleSpinBox.h"
+#include "gtools/widgets/spinbox/GSpinBoxUInt.h"
 
 #include <QStandardItemModel>
 #include <QtTest>

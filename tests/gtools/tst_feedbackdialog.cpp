@@ -4,8 +4,8 @@
 #include "RecordingServices.h"
 #include "TestEnvironment.h"
 
-#include "gtools/lib/core/GSettings.h"
-#include "gtools/lib/feedback/FeedbackDialog.h"
+#include "settings/core/GSettings.h"
+#include "gtools/feedback/FeedbackDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,9 +1,9 @@
 // The document window base: its actions, the save prompt when a modified document is
 // closed, saving under a new name, and the window layout stored per document.
 #include "GToolsTestSupport.h"
-#include "gtools/lib/core/GSettings.h"
-#include "gtools/lib/core/application/GApplication.h"
-#include "gtools/lib/widgets/mainwindow/GRecentFileProvider.h"
+#include "settings/core/GSettings.h"
+#include "gtools/application/GApplication.h"
+#include "gtools/widgets/mainwindow/GRecentFileProvider.h"
 
 #include <QDockWidget>
 #include <QFileDialog>

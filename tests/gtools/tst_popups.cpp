@@ -1,6 +1,6 @@
 // The speech-bubble popup's placement and shape, and the fading error icon's hover cycle.
-#include "gtools/lib/widgets/simple/GFancyPopup.h"
-#include "gtools/lib/widgets/simple/GPopupIcon.h"
+#include "gtools/widgets/simple/GFancyPopup.h"
+#include "gtools/widgets/simple/GPopupIcon.h"
 
 #include <QBitmap>
 #include <QLabel>

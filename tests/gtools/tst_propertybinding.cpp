@@ -3,17 +3,17 @@
 // follows the new object only, and refused writes are shown instead of escaping.
 #include "BoundEditorFixtures.h"
 
-#include "gtools/lib/widgets/binding/GPropertyBinding.h"
-#include "gtools/lib/widgets/combobox/GDoubleComboBox.h"
-#include "gtools/lib/widgets/combobox/GEnumComboBox.h"
-#include "gtools/lib/widgets/combobox/GIntComboBox.h"
-#include "gtools/lib/widgets/compound/GFileNameEdit.h"
-#include "gtools/lib/widgets/compound/GSizeWidget.h"
-#include "gtools/lib/widgets/lineedit/GLineEdit.h"
-#include "gtools/lib/widgets/simple/GCheckBox.h"
-#include "gtools/lib/widgets/simple/GPopupIcon.h"
-#include "gtools/lib/widgets/simple/GSliderUInt.h"
-#include "gtools/lib/widgets/spinbox/GSpinBoxUInt.h"
+#include "gtools/widgets/binding/GPropertyBinding.h"
+#include "gtools/widgets/combobox/GDoubleComboBox.h"
+#include "gtools/widgets/combobox/GEnumComboBox.h"
+#include "gtools/widgets/combobox/GIntComboBox.h"
+#include "gtools/widgets/compound/GFileNameEdit.h"
+#include "gtools/widgets/compound/GSizeWidget.h"
+#include "gtools/widgets/lineedit/GLineEdit.h"
+#include "gtools/widgets/simple/GCheckBox.h"
+#include "gtools/widgets/simple/GPopupIcon.h"
+#include "gtools/widgets/simple/GSliderUInt.h"
+#include "gtools/widgets/spinbox/GSpinBoxUInt.h"
 
 #include <QtTest>
 

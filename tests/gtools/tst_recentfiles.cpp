@@ -1,8 +1,8 @@
 // The recent-file list: five entries in the preference store, most recent first, shown
 // the same in every provider's menu actions.
 #include "GToolsTestSupport.h"
-#include "gtools/lib/core/GSettings.h"
-#include "gtools/lib/widgets/mainwindow/GRecentFileProvider.h"
+#include "settings/core/GSettings.h"
+#include "gtools/widgets/mainwindow/GRecentFileProvider.h"
 
 #include <QMenu>
 #include <QtTest>

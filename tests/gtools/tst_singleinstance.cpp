@@ -1,9 +1,9 @@
 // A second start of the program hands its files to the running one over a per-user
 // local socket, in the shell command form [open("path")]; anything else is refused.
 #include "GToolsTestSupport.h"
-#include "gtools/lib/core/application/GApplication.h"
-#include "gtools/lib/core/application/GInstanceChannel.h"
-#include "gtools/lib/core/application/GInstanceServer.h"
+#include "gtools/application/GApplication.h"
+#include "gtools/application/GInstanceChannel.h"
+#include "gtools/application/GInstanceServer.h"
 
 #include <QDataStream>
 #include <QLocalSocket>

@@ -1,8 +1,8 @@
 // The small stand-ins for imported widgets: colour button, checkable question box and
 // path chooser.
-#include "gtools/lib/widgets/compound/GPathChooser.h"
-#include "gtools/lib/widgets/simple/GCheckableMessageBox.h"
-#include "gtools/lib/widgets/simple/GColorButton.h"
+#include "gtools/widgets/compound/GPathChooser.h"
+#include "gtools/widgets/simple/GCheckableMessageBox.h"
+#include "gtools/widgets/simple/GColorButton.h"
 
 #include <QCheckBox>
 #include <QPushButton>

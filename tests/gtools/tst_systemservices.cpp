@@ -1,9 +1,9 @@
 // System inquiry, showing files in the file manager, and the desktop integration files
 // that the install step puts in place.
-#include "gtools/lib/core/application/GFileManagerLauncher.h"
-#include "gtools/lib/core/application/RevealInExplorer.h"
-#include "gtools/lib/core/application/SystemInquiry.h"
-#include "gtools/lib/core/application/SystemInquiryLinux.h"
+#include "gtools/application/GFileManagerLauncher.h"
+#include "gtools/application/RevealInExplorer.h"
+#include "gtools/application/SystemInquiry.h"
+#include "gtools/application/SystemInquiryLinux.h"
 
 #include <QDesktopServices>
 #include <QMimeDatabase>

@@ -4,10 +4,10 @@
 #include "RecordingServices.h"
 #include "TestEnvironment.h"
 
-#include "gtools/lib/core/GSettings.h"
-#include "updater/NetworkPolicy.h"
-#include "updater/UpdaterDialog.h"
-#include "updater/WindowsUpdater.h"
+#include "settings/core/GSettings.h"
+#include "gtools/updater/NetworkPolicy.h"
+#include "gtools/updater/UpdaterDialog.h"
+#include "gtools/updater/WindowsUpdater.h"
 
 #include <QApplication>
 #include <QProcess>

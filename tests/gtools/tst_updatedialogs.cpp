@@ -5,11 +5,11 @@
 #include "RecordingServices.h"
 #include "TestEnvironment.h"
 
-#include "gtools/lib/core/GSettings.h"
-#include "updater/DownloadDialog.h"
-#include "updater/GuardedRequest.h"
-#include "updater/ReleaseNotesBrowser.h"
-#include "updater/UpdaterDialog.h"
+#include "settings/core/GSettings.h"
+#include "gtools/updater/DownloadDialog.h"
+#include "gtools/updater/GuardedRequest.h"
+#include "gtools/updater/ReleaseNotesBrowser.h"
+#include "gtools/updater/UpdaterDialog.h"
 
 #include <QApplication>
 #include <QCryptographicHash>

@@ -1,8 +1,8 @@
 // Pluggable checks, the validating line edit's error display, and the nearly-integer test.
-#include "gtools/lib/core/NumberUtils.h"
-#include "gtools/lib/widgets/lineedit/GPluggableValidatingLineEdit.h"
-#include "gtools/lib/widgets/lineedit/GPluggableValidatorCallback.h"
-#include "gtools/lib/widgets/simple/GPopupIcon.h"
+#include "settings/core/NumberUtils.h"
+#include "gtools/widgets/lineedit/GPluggableValidatingLineEdit.h"
+#include "gtools/widgets/lineedit/GPluggableValidatorCallback.h"
+#include "gtools/widgets/simple/GPopupIcon.h"
 
 #include <QtTest>
 

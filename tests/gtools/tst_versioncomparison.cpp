@@ -1,5 +1,5 @@
 // Which of two version texts is newer, as the update checker decides it.
-#include "updater/VersionComparison.h"
+#include "gtools/updater/VersionComparison.h"
 
 #include <QtTest>
 

@@ -1,5 +1,5 @@
 // The small XML documents the update check and the feedback report are made of.
-#include "updater/XmlDocumentWriter.h"
+#include "gtools/updater/XmlDocumentWriter.h"
 
 #include <QtTest>
 

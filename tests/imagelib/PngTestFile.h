@@ -154,7 +154,7 @@ inline QImage decodedPixels(const QByteArray& file)
     return QImage::fromData(file, "PNG").convertToFormat(QImage::Format_RGBA64);
 }
 
-#include "pngoptimizer/PngOptimizerEngine.h"
+#include "imagelib/pngoptimizer/PngOptimizerEngine.h"
 
 // Runs the optimiser's engine over a PNG held in memory.
 inline QByteArray optimizePng(PngOptimizerEngine& engine, const QByteArray& input, QString* error = nullptr)

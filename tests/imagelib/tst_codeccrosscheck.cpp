@@ -1,6 +1,6 @@
 // Cross-checks the readers and writers against files written and decoded by ImageMagick.
-#include "ImageLoader.h"
-#include "codecs/PpmCodec.h"
+#include "imagelib/ImageLoader.h"
+#include "imagelib/codecs/PpmCodec.h"
 
 #include <QProcess>
 #include <QStandardPaths>

@@ -1,8 +1,8 @@
 // Colour reduction: level tables, premultiplication, formats without colour, dithering.
-#include "imageops/ColorReduction.h"
-#include "imageops/Dithering.h"
-#include "imageops/QuantFormat.h"
-#include "gtools/lib/core/Error.h"
+#include "imagelib/imageops/ColorReduction.h"
+#include "imagelib/imageops/Dithering.h"
+#include "imagelib/imageops/QuantFormat.h"
+#include "settings/core/Error.h"
 
 #include <QtTest>
 

@@ -1,12 +1,12 @@
 // Broken and hostile image files: each must fail cleanly, without a crash, a read outside
 // the data or a large allocation. CI runs this under AddressSanitizer as well.
 #include "CraftedImageFiles.h"
-#include "ImageConversion.h"
-#include "ImageLoader.h"
-#include "codecs/PpmCodec.h"
-#include "codecs/PsdCodec.h"
-#include "codecs/TgaCodec.h"
-#include "codecs/TiffCodec.h"
+#include "imagelib/ImageConversion.h"
+#include "imagelib/ImageLoader.h"
+#include "imagelib/codecs/PpmCodec.h"
+#include "imagelib/codecs/PsdCodec.h"
+#include "imagelib/codecs/TgaCodec.h"
+#include "imagelib/codecs/TiffCodec.h"
 
 #include <QRandomGenerator>
 #include <QtEndian>

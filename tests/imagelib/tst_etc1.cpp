@@ -1,6 +1,6 @@
-#include "ImageLoader.h"
-#include "pkm/Etc1.h"
-#include "pkm/PkmFile.h"
+#include "imagelib/ImageLoader.h"
+#include "imagelib/pkm/Etc1.h"
+#include "imagelib/pkm/PkmFile.h"
 
 #include <QBuffer>
 #include <QRandomGenerator>

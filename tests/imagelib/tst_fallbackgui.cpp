@@ -1,5 +1,5 @@
 // The fallback plug-in inside a GUI application (QTEST_MAIN creates a QGuiApplication).
-#include "ImageLoader.h"
+#include "imagelib/ImageLoader.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

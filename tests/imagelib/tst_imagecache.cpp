@@ -1,7 +1,7 @@
 // The image cache: handles, budget and LRU swapping, swap files, failures, threads.
-#include "GCachedImage.h"
-#include "GImageCache.h"
-#include "gtools/lib/core/Error.h"
+#include "imagelib/imagecache/GCachedImage.h"
+#include "imagelib/imagecache/GImageCache.h"
+#include "settings/core/Error.h"
 
 #include <QtTest>
 

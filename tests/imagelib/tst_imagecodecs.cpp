@@ -1,10 +1,10 @@
 #include "CraftedImageFiles.h"
-#include "ImageConversion.h"
-#include "ImageLoader.h"
-#include "codecs/PpmCodec.h"
-#include "codecs/PsdCodec.h"
-#include "codecs/TgaCodec.h"
-#include "codecs/TiffCodec.h"
+#include "imagelib/ImageConversion.h"
+#include "imagelib/ImageLoader.h"
+#include "imagelib/codecs/PpmCodec.h"
+#include "imagelib/codecs/PsdCodec.h"
+#include "imagelib/codecs/TgaCodec.h"
+#include "imagelib/codecs/TiffCodec.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

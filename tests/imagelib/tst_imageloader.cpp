@@ -1,6 +1,6 @@
-#include "ImageConversion.h"
-#include "ImageLoader.h"
-#include "plugins/QtFallbackLoaderPlugin.h"
+#include "imagelib/ImageConversion.h"
+#include "imagelib/ImageLoader.h"
+#include "imagelib/plugins/QtFallbackLoaderPlugin.h"
 
 #include <QGuiApplication>
 #include <QTemporaryDir>

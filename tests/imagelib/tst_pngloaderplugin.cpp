@@ -1,11 +1,11 @@
 // The PNG plug-in of the image loader: its option descriptors, how a save's options reach the
 // optimiser, and how failures leave it.
 
-#include "ImageLoader.h"
-#include "gtools/lib/core/Error.h"
-#include "plugins/PNGLoaderPlugin.h"
-#include "pngoptimizer/PngOptimizerOptions.h"
-#include "pngoptimizer/QPNGOptimizer.h"
+#include "imagelib/ImageLoader.h"
+#include "settings/core/Error.h"
+#include "imagelib/plugins/PNGLoaderPlugin.h"
+#include "imagelib/pngoptimizer/PngOptimizerOptions.h"
+#include "imagelib/pngoptimizer/QPNGOptimizer.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

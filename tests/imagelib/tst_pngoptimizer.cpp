@@ -3,8 +3,8 @@
 
 #include "PngTestFile.h"
 
-#include "pngoptimizer/PngOptimizerOptions.h"
-#include "pngoptimizer/QPNGOptimizer.h"
+#include "imagelib/pngoptimizer/PngOptimizerOptions.h"
+#include "imagelib/pngoptimizer/QPNGOptimizer.h"
 
 #include <QPainter>
 #include <QProcess>

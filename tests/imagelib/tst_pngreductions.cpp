@@ -3,7 +3,7 @@
 
 #include "PngTestFile.h"
 
-#include "pngoptimizer/PngImageReducer.h"
+#include "imagelib/pngoptimizer/PngImageReducer.h"
 
 #include <QtTest>
 

@@ -2,8 +2,8 @@
 
 #include "PngTestFile.h"
 
-#include "pngoptimizer/PngOptimizerFailure.h"
-#include "pngoptimizer/PngTrialPlan.h"
+#include "imagelib/pngoptimizer/PngOptimizerFailure.h"
+#include "imagelib/pngoptimizer/PngTrialPlan.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
-#include "ImageLoader.h"
-#include "pvr/PvrPixelFormat.h"
-#include "pvr/PvrReading.h"
-#include "pvr/PvrWriting.h"
+#include "imagelib/ImageLoader.h"
+#include "imagelib/pvr/PvrPixelFormat.h"
+#include "imagelib/pvr/PvrReading.h"
+#include "imagelib/pvr/PvrWriting.h"
 
 #include <QBuffer>
 #include <QRandomGenerator>

@@ -1,6 +1,6 @@
-#include "pvr/PvrtcDecoder.h"
-#include "pvr/PvrtcEncoder.h"
-#include "pvr/PvrtcGrid.h"
+#include "imagelib/pvr/PvrtcDecoder.h"
+#include "imagelib/pvr/PvrtcEncoder.h"
+#include "imagelib/pvr/PvrtcGrid.h"
 
 #include <QtTest>
 

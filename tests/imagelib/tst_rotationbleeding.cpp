@@ -1,6 +1,6 @@
 // Rotation by 90 degrees and alpha bleeding of textures.
-#include "imageops/AlphaBleeder.h"
-#include "imageops/ImageRotation.h"
+#include "imagelib/imageops/AlphaBleeder.h"
+#include "imagelib/imageops/ImageRotation.h"
 
 #include <QtTest>
 

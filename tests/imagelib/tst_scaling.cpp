@@ -1,8 +1,8 @@
 // Sprite scaling and the pixel-art magnifiers: sizes, the size limit, the rules of
 // Scale2x, Scale3x and Eagle, hq2x on a few patterns, and symmetry under mirroring.
-#include "imageops/PixelArtUpscalers.h"
-#include "imageops/SpriteScaling.h"
-#include "gtools/lib/core/Error.h"
+#include "imagelib/imageops/PixelArtUpscalers.h"
+#include "imagelib/imageops/SpriteScaling.h"
+#include "settings/core/Error.h"
 
 #include <QtTest>
 

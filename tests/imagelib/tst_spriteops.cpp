@@ -1,5 +1,5 @@
 // Per-sprite operations: trimming, extrusion, padding, expansion, masks, outline, hash.
-#include "imageops/SpriteImageOps.h"
+#include "imagelib/imageops/SpriteImageOps.h"
 
 #include <QtTest>
 

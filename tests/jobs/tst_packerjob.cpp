@@ -1,8 +1,10 @@
 // Preview and publish jobs on the worker thread: signals, outputs, smart update, abort,
 // sprites that do not fit, and AutoSD variants.
-#include "Atlasmith.h"
-#include "CommandLineProgram.h"
-#include "PackerJob.h"
+#include "jobs/Atlasmith.h"
+#include "exporters/DataExporterRegistry.h"
+#include "jobs/PackerJob.h"
+#include "packer/algorithms/AlgorithmRegistry.h"
+#include "packer/results/PackedResult.h"
 #include "settings/Settings.h"
 
 #include <QDir>
@@ -52,7 +54,10 @@ private:
 
 void TestPackerJob::initTestCase()
 {
-    CommandLineProgram::initialize();
+    registerSettingsClasses();
+    qRegisterMetaType<PackedResult>("PackedResult");
+    DataExporterRegistry::installAsDataFormatCatalog();
+    AlgorithmRegistry::installAsAlgorithmCatalog();
     m_queue = new Atlasmith();
     m_queue->moveToThread(&m_thread);
     m_thread.start();

@@ -1,6 +1,6 @@
-#include "AlgorithmRegistry.h"
-#include "Algorithm.h"
-#include "AlgorithmSettings.h"
+#include "packer/algorithms/AlgorithmRegistry.h"
+#include "packer/algorithms/Algorithm.h"
+#include "settings/model/AlgorithmSettings.h"
 
 #include <QtTest>
 

@@ -1,11 +1,11 @@
 // Flash movies in the sprite tree: the tree and its Flash visitor on a worker thread, the
 // server and its loaders on the main thread, frames handed back through queued signals.
-#include "Abortable.h"
-#include "FlashServer.h"
-#include "LoadFlashVisitor.h"
-#include "SpriteFileTreeModel.h"
-#include "SpriteFlashNode.h"
-#include "SpriteImageNode.h"
+#include "packer/Abortable.h"
+#include "packer/flash/FlashServer.h"
+#include "packer/tree/LoadFlashVisitor.h"
+#include "packer/tree/SpriteFileTreeModel.h"
+#include "packer/tree/SpriteFlashNode.h"
+#include "packer/tree/SpriteImageNode.h"
 #include "SwfTestWriter.h"
 #include "settings/Settings.h"
 

@@ -1,7 +1,7 @@
-#include "FlashFileInfo.h"
-#include "FlashToQImage.h"
+#include "packer/flash/FlashFileInfo.h"
+#include "packer/flash/FlashToQImage.h"
 #include "SwfTestWriter.h"
-#include "gtools/lib/core/Error.h"
+#include "settings/core/Error.h"
 
 #include <QPainter>
 #include <QRandomGenerator>

@@ -1,8 +1,8 @@
 // MaxRects and Basic: placement rules, rotation, ties, padding and the result contract.
-#include "AlgorithmBasic.h"
-#include "AlgorithmMaxRects.h"
-#include "AlgorithmRegistry.h"
-#include "MaxRectsBinPack.h"
+#include "packer/algorithms/AlgorithmBasic.h"
+#include "packer/algorithms/AlgorithmMaxRects.h"
+#include "packer/algorithms/AlgorithmRegistry.h"
+#include "packer/algorithms/MaxRectsBinPack.h"
 #include "TestSprites.h"
 
 #include <QtTest>

@@ -1,7 +1,7 @@
 // The texture-size search: size constraints, change detection, the run cache, and
 // results that callers may change without touching the engine's copy.
-#include "Abortable.h"
-#include "LayoutSearch.h"
+#include "packer/Abortable.h"
+#include "packer/layout/LayoutSearch.h"
 #include "TestSprites.h"
 #include "settings/DataFormatCatalog.h"
 

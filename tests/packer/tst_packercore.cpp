@@ -1,6 +1,6 @@
 // The packing engine between jobs: sprite synchronisation, aliases, packing, and
 // problems reported once.
-#include "PackerCore.h"
+#include "packer/PackerCore.h"
 #include "settings/DataFormatCatalog.h"
 #include "settings/Settings.h"
 

@@ -1,5 +1,5 @@
 // Result types: sharing, texture bookkeeping, names, frames, ranking, file identity.
-#include "PackedResult.h"
+#include "packer/results/PackedResult.h"
 #include "TestSprites.h"
 
 #include <QFile>

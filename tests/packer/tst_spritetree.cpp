@@ -1,11 +1,11 @@
 // The sprite source tree: folder scans and names, ignore and rename rules, duplicate
 // names, reloading, link loops and the loading signal.
-#include "LoadFlashVisitor.h"
-#include "PackerConsole.h"
-#include "SpriteFileNode.h"
-#include "SpriteFileTreeModel.h"
-#include "SpriteFlashNode.h"
-#include "SpriteFolderNode.h"
+#include "packer/tree/LoadFlashVisitor.h"
+#include "packer/PackerConsole.h"
+#include "packer/tree/SpriteFileNode.h"
+#include "packer/tree/SpriteFileTreeModel.h"
+#include "packer/tree/SpriteFlashNode.h"
+#include "packer/tree/SpriteFolderNode.h"
 #include "settings/Settings.h"
 
 #include <QDir>

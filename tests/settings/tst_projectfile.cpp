@@ -1,9 +1,9 @@
 // Project XML files: writing, reading, round trips, file names, errors, stored defaults.
 #include "FakeCatalogs.h"
 #include "SettingsSnapshot.h"
-#include "gtools/lib/core/GSettings.h"
-#include "gtools/lib/serializable/GSerializableReader.h"
-#include "gtools/lib/serializable/GSerializableWriter.h"
+#include "settings/core/GSettings.h"
+#include "settings/serializable/GSerializableReader.h"
+#include "settings/serializable/GSerializableWriter.h"
 
 #include <QBuffer>
 #include <QDir>

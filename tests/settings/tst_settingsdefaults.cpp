@@ -1,6 +1,6 @@
 // Defaults, the class registry and the meta-object interface of the settings classes.
 #include "settings/Settings.h"
-#include "gtools/lib/serializable/GSerializableFactory.h"
+#include "settings/serializable/GSerializableFactory.h"
 
 #include <QMetaProperty>
 #include <QtTest>

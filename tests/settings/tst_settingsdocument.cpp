@@ -2,8 +2,8 @@
 // base factor of the AutoSD scales, sprite file list editing, and the preference store.
 #include "FakeCatalogs.h"
 #include "settings/Settings.h"
-#include "gtools/lib/core/GlobalSettings.h"
-#include "gtools/lib/core/NumberUtils.h"
+#include "settings/core/GlobalSettings.h"
+#include "settings/core/NumberUtils.h"
 
 #include <QDir>
 #include <QTemporaryDir>

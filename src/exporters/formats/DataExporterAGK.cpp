@@ -1,7 +1,7 @@
 #include "DataExporterAGK.h"
 
-#include "DataFileContent.h"
-#include "DataFileText.h"
+#include "exporters/DataFileContent.h"
+#include "exporters/DataFileText.h"
 
 DataExporterAGK::DataExporterAGK()
     : DataExporter(QStringLiteral("agk"), QStringLiteral("AppGameKit"), QStringLiteral("Format for AppGameKit"),

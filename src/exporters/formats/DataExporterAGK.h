@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DataExporter.h"
+#include "exporters/DataExporter.h"
 
 // AppGameKit sub-images: one line per sprite, the fields separated by ":".
 class DataExporterAGK : public DataExporter

@@ -1,12 +1,12 @@
 #include "DataExporterAndEngine.h"
 
-#include "DataFileContent.h"
-#include "DataFileText.h"
-#include "ExporterText.h"
+#include "exporters/DataFileContent.h"
+#include "exporters/DataFileText.h"
+#include "exporters/ExporterText.h"
 #include "JavaConstantNames.h"
 #include "JavaSourceText.h"
-#include "XmlDataFile.h"
-#include "gtools/lib/core/Error.h"
+#include "exporters/XmlDataFile.h"
+#include "settings/core/Error.h"
 #include "settings/Settings.h"
 
 #include <QFileInfo>

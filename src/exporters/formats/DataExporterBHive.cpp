@@ -1,8 +1,8 @@
 #include "DataExporterBHive.h"
 
-#include "DataFileContent.h"
-#include "DataFileText.h"
-#include "ExporterText.h"
+#include "exporters/DataFileContent.h"
+#include "exporters/DataFileText.h"
+#include "exporters/ExporterText.h"
 #include "settings/Settings.h"
 
 namespace {

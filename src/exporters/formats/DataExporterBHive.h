@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DataExporter.h"
+#include "exporters/DataExporter.h"
 
 // BHive: a JSON text with a "frames" and a "meta" object, in a fixed line layout.
 class DataExporterBHive : public DataExporter

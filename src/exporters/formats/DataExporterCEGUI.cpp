@@ -1,7 +1,7 @@
 #include "DataExporterCEGUI.h"
 
-#include "ExporterText.h"
-#include "XmlDataFile.h"
+#include "exporters/ExporterText.h"
+#include "exporters/XmlDataFile.h"
 
 #include <QFileInfo>
 

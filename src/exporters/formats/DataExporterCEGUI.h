@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DataExporter.h"
+#include "exporters/DataExporter.h"
 
 // CEGUI / OGRE Imageset: one "Image" element per sprite.
 class DataExporterCEGUI : public DataExporter

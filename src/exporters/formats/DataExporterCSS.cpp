@@ -2,7 +2,7 @@
 
 #include "CssText.h"
 #include "DataFileOutput.h"
-#include "ExporterText.h"
+#include "exporters/ExporterText.h"
 
 #include <algorithm>
 

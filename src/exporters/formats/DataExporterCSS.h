@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DataExporter.h"
+#include "exporters/DataExporter.h"
 
 #include <QTextStream>
 

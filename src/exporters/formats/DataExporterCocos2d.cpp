@@ -1,8 +1,8 @@
 #include "DataExporterCocos2d.h"
 
 #include "DataFileOutput.h"
-#include "gtools/lib/core/Error.h"
-#include "plist/PlistWriter.h"
+#include "settings/core/Error.h"
+#include "exporters/plist/PlistWriter.h"
 
 #include <QPointF>
 

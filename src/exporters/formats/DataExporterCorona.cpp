@@ -1,7 +1,7 @@
 #include "DataExporterCorona.h"
 
 #include "DataFileOutput.h"
-#include "ExporterText.h"
+#include "exporters/ExporterText.h"
 #include "LuaText.h"
 
 namespace {

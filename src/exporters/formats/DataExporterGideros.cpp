@@ -1,7 +1,7 @@
 #include "DataExporterGideros.h"
 
-#include "DataFileContent.h"
-#include "DataFileText.h"
+#include "exporters/DataFileContent.h"
+#include "exporters/DataFileText.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DataExporter.h"
+#include "exporters/DataExporter.h"
 
 // Gideros texture pack: one line per sprite with its frame and trim margins.
 class DataExporterGideros : public DataExporter

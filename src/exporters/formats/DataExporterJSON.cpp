@@ -1,7 +1,7 @@
 #include "DataExporterJSON.h"
 
 #include "DataFileOutput.h"
-#include "ExporterText.h"
+#include "exporters/ExporterText.h"
 #include "JsonNotation.h"
 #include "settings/Settings.h"
 

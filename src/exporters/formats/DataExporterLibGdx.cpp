@@ -2,7 +2,7 @@
 
 #include "DataFileOutput.h"
 #include "LibGdxRegion.h"
-#include "gtools/lib/core/Error.h"
+#include "settings/core/Error.h"
 #include "settings/Settings.h"
 
 #include <QMap>

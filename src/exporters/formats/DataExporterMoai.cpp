@@ -1,8 +1,8 @@
 #include "DataExporterMoai.h"
 
-#include "DataFileContent.h"
-#include "DataFileText.h"
-#include "ExporterText.h"
+#include "exporters/DataFileContent.h"
+#include "exporters/DataFileText.h"
+#include "exporters/ExporterText.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DataExporter.h"
+#include "exporters/DataExporter.h"
 
 // Moai SDK: a Lua chunk that returns the texture path and one table per sprite.
 class DataExporterMoai : public DataExporter

@@ -1,7 +1,7 @@
 #include "DataExporterSlick2D.h"
 
-#include "DataFileContent.h"
-#include "DataFileText.h"
+#include "exporters/DataFileContent.h"
+#include "exporters/DataFileText.h"
 
 DataExporterSlick2D::DataExporterSlick2D()
     : DataExporter(QStringLiteral("slick2d"), QStringLiteral("Slick2D"), QStringLiteral("Format for Slick2D"),

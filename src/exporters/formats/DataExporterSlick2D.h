@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DataExporter.h"
+#include "exporters/DataExporter.h"
 
 // Slick2D sprite-sheet definition: the texture name, then a block of lines per sprite.
 class DataExporterSlick2D : public DataExporter

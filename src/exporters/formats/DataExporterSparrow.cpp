@@ -1,7 +1,7 @@
 #include "DataExporterSparrow.h"
 
 #include "DataFileOutput.h"
-#include "ExporterText.h"
+#include "exporters/ExporterText.h"
 #include "settings/Settings.h"
 
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "DataExporterXML.h"
 
-#include "ExporterText.h"
-#include "XmlDataFile.h"
+#include "exporters/ExporterText.h"
+#include "exporters/XmlDataFile.h"
 
 DataExporterXML::DataExporterXML()
     : DataExporter(QStringLiteral("xml"), QStringLiteral("Generic XML"), QStringLiteral("Generic XML format"),

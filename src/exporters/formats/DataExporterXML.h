@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DataExporter.h"
+#include "exporters/DataExporter.h"
 
 // Generic XML: one "sprite" element per sprite with its frame, trim and rotation.
 class DataExporterXML : public DataExporter

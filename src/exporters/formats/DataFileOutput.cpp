@@ -1,6 +1,6 @@
 #include "DataFileOutput.h"
 
-#include "DataFileContent.h"
+#include "exporters/DataFileContent.h"
 
 void writeDataFile(const QString& fileName, const QString& kind, const QByteArray& bytes)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PackedSprite.h"
+#include "packer/results/PackedSprite.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "LuaText.h"
 
-#include "DataFileText.h"
+#include "exporters/DataFileText.h"
 
 QString luaStringLiteral(const QString& text)
 {

@@ -1,7 +1,7 @@
 #include "PlistWriter.h"
 
-#include "gtools/lib/core/AtomicFileWriter.h"
-#include "gtools/lib/core/Error.h"
+#include "settings/core/AtomicFileWriter.h"
+#include "settings/core/Error.h"
 
 #include <QPoint>
 #include <QPointF>

@@ -1,12 +1,12 @@
 #include "DataExporterGeneric.h"
 
-#include "AlgorithmBasicSettings.h"
-#include "AlgorithmSettings.h"
+#include "settings/model/AlgorithmBasicSettings.h"
+#include "settings/model/AlgorithmSettings.h"
 #include "ExporterDescription.h"
 #include "TemplateLookups.h"
 #include "TemplateRenderer.h"
-#include "gtools/lib/core/AtomicFileWriter.h"
-#include "gtools/lib/core/Error.h"
+#include "settings/core/AtomicFileWriter.h"
+#include "settings/core/Error.h"
 #include "settings/Settings.h"
 
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 
 #include "ExporterTemplateLoader.h"
 #include "GXmlDocument.h"
-#include "gtools/lib/core/Error.h"
+#include "settings/core/Error.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "GXmlDocument.h"
 
-#include "gtools/lib/core/Error.h"
+#include "settings/core/Error.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
 #include "GXmlElement.h"
 
-#include "gtools/lib/core/Error.h"
+#include "settings/core/Error.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #include "TemplateLookups.h"
 
-#include "PackedSprite.h"
+#include "packer/results/PackedSprite.h"
 
 #include <grantlee/metatype.h>
 

@@ -1,7 +1,7 @@
 #include "TemplateRenderer.h"
 
 #include "ExporterTemplateLoader.h"
-#include "gtools/lib/core/Error.h"
+#include "settings/core/Error.h"
 
 #include <grantlee/context.h>
 #include <grantlee/engine.h>

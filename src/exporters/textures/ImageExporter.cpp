@@ -1,10 +1,10 @@
 #include "ImageExporter.h"
 
-#include "ImageLoader.h"
+#include "imagelib/ImageLoader.h"
 #include "StagedTextureFile.h"
-#include "gtools/lib/core/Error.h"
-#include "imageops/AlphaBleeder.h"
-#include "imageops/QuantFormat.h"
+#include "settings/core/Error.h"
+#include "imagelib/imageops/AlphaBleeder.h"
+#include "imagelib/imageops/QuantFormat.h"
 #include "settings/Settings.h"
 
 #include <climits>

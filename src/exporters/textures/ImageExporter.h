@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ImageLoaderPlugin.h"
-#include "PackedTexture.h"
+#include "imagelib/ImageLoaderPlugin.h"
+#include "packer/results/PackedTexture.h"
 
 #include <QImage>
 #include <QString>

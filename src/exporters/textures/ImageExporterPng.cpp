@@ -1,7 +1,7 @@
 #include "ImageExporterPng.h"
 
 #include "TextureFormats.h"
-#include "gtools/lib/core/Error.h"
+#include "settings/core/Error.h"
 #include "settings/Settings.h"
 
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "ImageExporterPvr.h"
 
 #include "TextureFormats.h"
-#include "gtools/lib/core/Error.h"
+#include "settings/core/Error.h"
 #include "settings/Settings.h"
 
 namespace {

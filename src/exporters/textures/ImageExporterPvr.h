@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ImageExporter.h"
-#include "SettingsBase.h"
+#include "settings/model/SettingsBase.h"
 
 #include <optional>
 

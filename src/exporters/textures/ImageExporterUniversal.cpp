@@ -1,7 +1,7 @@
 #include "ImageExporterUniversal.h"
 
-#include "codecs/PpmCodec.h"
-#include "gtools/lib/core/Error.h"
+#include "imagelib/codecs/PpmCodec.h"
+#include "settings/core/Error.h"
 #include "settings/Settings.h"
 
 using QtUniversalImageLoader::ImageLoaderOptions;

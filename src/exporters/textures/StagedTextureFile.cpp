@@ -1,6 +1,6 @@
 #include "StagedTextureFile.h"
 
-#include "gtools/lib/core/AtomicFileWriter.h"
+#include "settings/core/AtomicFileWriter.h"
 
 #include <QDir>
 #include <QFile>

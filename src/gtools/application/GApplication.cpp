@@ -1,8 +1,8 @@
 #include "GApplication.h"
 #include "GApplicationAddonsImpl.h"
 #include "GDocumentType.h"
-#include "gtools/lib/widgets/mainwindow/GMainWindow.h"
-#include "gtools/lib/widgets/mainwindow/GRecentFileProvider.h"
+#include "gtools/widgets/mainwindow/GMainWindow.h"
+#include "gtools/widgets/mainwindow/GRecentFileProvider.h"
 
 #include <QFileDialog>
 #include <QFileInfo>

@@ -1,5 +1,5 @@
 #include "GDocumentType.h"
-#include "gtools/lib/widgets/mainwindow/GMainWindow.h"
+#include "gtools/widgets/mainwindow/GMainWindow.h"
 
 #include <QStringList>
 

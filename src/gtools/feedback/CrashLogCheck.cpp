@@ -3,7 +3,7 @@
 #include "FeedbackDialog.h"
 #include "GCrashLogCollector.h"
 
-#include "updater/GApplicationServices.h"
+#include "gtools/updater/GApplicationServices.h"
 
 void checkForCrashLogs()
 {

@@ -2,10 +2,10 @@
 
 #include "FeedbackPage.h"
 
-#include "gtools/lib/core/GSettings.h"
-#include "updater/GApplicationServices.h"
-#include "updater/GuardedRequest.h"
-#include "updater/XmlDocumentWriter.h"
+#include "settings/core/GSettings.h"
+#include "gtools/updater/GApplicationServices.h"
+#include "gtools/updater/GuardedRequest.h"
+#include "gtools/updater/XmlDocumentWriter.h"
 
 #include <QCheckBox>
 #include <QComboBox>

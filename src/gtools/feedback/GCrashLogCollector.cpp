@@ -2,7 +2,7 @@
 
 #include "GCrashLogCollectorImplDummy.h"
 
-#include "gtools/lib/core/GSettings.h"
+#include "settings/core/GSettings.h"
 
 const char* const GCrashLogCollector::lastCheckKey = "crashlogger-last-check";
 

@@ -1,6 +1,6 @@
 #include "AutoUpdater.h"
 
-#include "gtools/lib/core/GSettings.h"
+#include "settings/core/GSettings.h"
 
 #include <QDebug>
 

@@ -5,7 +5,7 @@
 #include "GuardedRequest.h"
 #include "ui_UpdaterDialog.h"
 
-#include "gtools/lib/core/GSettings.h"
+#include "settings/core/GSettings.h"
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>

@@ -6,7 +6,7 @@
 #include "VersionComparison.h"
 #include "XmlDocumentWriter.h"
 
-#include "gtools/lib/core/GSettings.h"
+#include "settings/core/GSettings.h"
 
 #include <QCoreApplication>
 #include <QDomDocument>

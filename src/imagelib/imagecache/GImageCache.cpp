@@ -2,7 +2,7 @@
 
 #include "GCachedImagePrivate.h"
 #include "GImageSwapFile.h"
-#include "gtools/lib/core/Error.h"
+#include "settings/core/Error.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "GImageSwapFile.h"
 
-#include "gtools/lib/core/Error.h"
+#include "settings/core/Error.h"
 
 #include <QDataStream>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "ImageRotation.h"
 
 #include "ScanLines.h"
-#include "gtools/lib/core/Error.h"
+#include "settings/core/Error.h"
 
 #include <QTransform>
 

@@ -1,7 +1,7 @@
 #include "PixelArtUpscalers.h"
 
 #include "ScanLines.h"
-#include "hqx/hqx.h"
+#include "imagelib/imageops/hqx/hqx.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "QuantFormat.h"
 
-#include "gtools/lib/core/Error.h"
+#include "settings/core/Error.h"
 
 #include <array>
 #include <cmath>

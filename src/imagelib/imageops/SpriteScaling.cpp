@@ -1,7 +1,7 @@
 #include "SpriteScaling.h"
 
 #include "PixelArtUpscalers.h"
-#include "gtools/lib/core/Error.h"
+#include "settings/core/Error.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ScaleMode.h"
+#include "settings/model/ScaleMode.h"
 
 #include <QImage>
 

@@ -1,7 +1,7 @@
 #include "PkmFile.h"
 
 #include "Etc1.h"
-#include "codecs/CodecFiles.h"
+#include "imagelib/codecs/CodecFiles.h"
 
 #include <QFile>
 

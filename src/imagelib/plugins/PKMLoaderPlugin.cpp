@@ -1,7 +1,7 @@
 #include "PKMLoaderPlugin.h"
 
-#include "ImageConversion.h"
-#include "pkm/PkmFile.h"
+#include "imagelib/ImageConversion.h"
+#include "imagelib/pkm/PkmFile.h"
 
 namespace QtUniversalImageLoader {
 

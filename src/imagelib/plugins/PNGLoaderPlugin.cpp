@@ -1,7 +1,7 @@
 #include "PNGLoaderPlugin.h"
 
-#include "gtools/lib/core/Error.h"
-#include "pngoptimizer/QPNGOptimizer.h"
+#include "settings/core/Error.h"
+#include "imagelib/pngoptimizer/QPNGOptimizer.h"
 
 #include <QObject>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ImageLoaderPlugin.h"
+#include "imagelib/ImageLoaderPlugin.h"
 
 class QPNGOptimizer;
 

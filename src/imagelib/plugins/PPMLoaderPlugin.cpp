@@ -1,7 +1,7 @@
 #include "PPMLoaderPlugin.h"
 
-#include "ImageConversion.h"
-#include "codecs/PpmCodec.h"
+#include "imagelib/ImageConversion.h"
+#include "imagelib/codecs/PpmCodec.h"
 
 #include <QObject>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FixedFormatLoaderPlugin.h"
+#include "imagelib/FixedFormatLoaderPlugin.h"
 
 namespace QtUniversalImageLoader {
 

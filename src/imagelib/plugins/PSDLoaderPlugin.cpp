@@ -1,7 +1,7 @@
 #include "PSDLoaderPlugin.h"
 
-#include "ImageConversion.h"
-#include "codecs/PsdCodec.h"
+#include "imagelib/ImageConversion.h"
+#include "imagelib/codecs/PsdCodec.h"
 
 namespace QtUniversalImageLoader {
 

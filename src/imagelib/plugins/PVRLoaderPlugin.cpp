@@ -1,8 +1,8 @@
 #include "PVRLoaderPlugin.h"
 
-#include "ImageConversion.h"
-#include "pvr/PvrReading.h"
-#include "pvr/PvrWriting.h"
+#include "imagelib/ImageConversion.h"
+#include "imagelib/pvr/PvrReading.h"
+#include "imagelib/pvr/PvrWriting.h"
 
 #include <QObject>
 

@@ -1,6 +1,6 @@
 #include "QtFallbackLoaderPlugin.h"
 
-#include "ImageLoader.h"
+#include "imagelib/ImageLoader.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "TGALoaderPlugin.h"
 
-#include "ImageConversion.h"
-#include "codecs/TgaCodec.h"
+#include "imagelib/ImageConversion.h"
+#include "imagelib/codecs/TgaCodec.h"
 
 namespace QtUniversalImageLoader {
 

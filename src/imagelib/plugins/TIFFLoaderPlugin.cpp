@@ -1,7 +1,7 @@
 #include "TIFFLoaderPlugin.h"
 
-#include "ImageConversion.h"
-#include "codecs/TiffCodec.h"
+#include "imagelib/ImageConversion.h"
+#include "imagelib/codecs/TiffCodec.h"
 
 namespace QtUniversalImageLoader {
 

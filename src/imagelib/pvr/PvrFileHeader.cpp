@@ -2,7 +2,7 @@
 
 #include "PvrLegacyFormat.h"
 #include "PvrtcGrid.h"
-#include "codecs/Image.h"
+#include "imagelib/codecs/Image.h"
 
 namespace UniversalImageLoader {
 

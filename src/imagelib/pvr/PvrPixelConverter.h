@@ -1,7 +1,7 @@
 #pragma once
 
 #include "PvrPixelFormat.h"
-#include "codecs/Image.h"
+#include "imagelib/codecs/Image.h"
 
 #include <QByteArray>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "PvrContainers.h"
-#include "codecs/Image.h"
+#include "imagelib/codecs/Image.h"
 
 #include <QByteArray>
 #include <QIODevice>

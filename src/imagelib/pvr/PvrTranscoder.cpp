@@ -3,7 +3,7 @@
 #include "PvrPixelConverter.h"
 #include "PvrtcDecoder.h"
 #include "PvrtcEncoder.h"
-#include "pkm/Etc1.h"
+#include "imagelib/pkm/Etc1.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,11 +1,11 @@
 #include "PvrWriting.h"
 
-#include "ImageConversion.h"
+#include "imagelib/ImageConversion.h"
 #include "PvrContainers.h"
 #include "PvrFileHeader.h"
 #include "PvrLegacyFormat.h"
 #include "PvrTranscoder.h"
-#include "codecs/CodecFiles.h"
+#include "imagelib/codecs/CodecFiles.h"
 
 #include <QtEndian>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "codecs/Image.h"
+#include "imagelib/codecs/Image.h"
 
 namespace UniversalImageLoader {
 

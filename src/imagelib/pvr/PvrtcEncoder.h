@@ -3,7 +3,7 @@
 #include "PvrtcColour.h"
 #include "PvrtcGrid.h"
 #include "PvrtcModulation.h"
-#include "codecs/Image.h"
+#include "imagelib/codecs/Image.h"
 
 #include <QByteArray>
 

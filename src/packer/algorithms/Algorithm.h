@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PackedResult.h"
+#include "packer/results/PackedResult.h"
 #include "PackerInput.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #include "AlgorithmBasic.h"
 
-#include "AlgorithmSettings.h"
+#include "settings/model/AlgorithmSettings.h"
 
 #include <algorithm>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "AlgorithmMaxRects.h"
 
-#include "AlgorithmSettings.h"
+#include "settings/model/AlgorithmSettings.h"
 #include "MaxRectsBinPack.h"
 
 #include <QFuture>

@@ -2,7 +2,7 @@
 
 #include "AlgorithmBasic.h"
 #include "AlgorithmMaxRects.h"
-#include "gtools/lib/core/Error.h"
+#include "settings/core/Error.h"
 
 AlgorithmRegistry& AlgorithmRegistry::instance()
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "BinRect.h"
-#include "Sprite.h"
+#include "packer/sprites/Sprite.h"
 
 #include <QList>
 #include <QMultiHash>

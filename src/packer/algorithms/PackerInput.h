@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Sprite.h"
+#include "packer/sprites/Sprite.h"
 
 #include <QList>
 #include <QSharedDataPointer>

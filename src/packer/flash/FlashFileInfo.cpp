@@ -1,6 +1,6 @@
 #include "FlashFileInfo.h"
 
-#include "gtools/lib/core/Error.h"
+#include "settings/core/Error.h"
 #include "SwfInflater.h"
 
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "FlashLoader.h"
 
 #include "FlashToQImage.h"
-#include "SpriteFlashNode.h"
-#include "gtools/lib/core/Error.h"
+#include "packer/tree/SpriteFlashNode.h"
+#include "settings/core/Error.h"
 
 #include <QFileInfo>
 #include <QTimer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SpriteTreeNode.h"
+#include "packer/tree/SpriteTreeNode.h"
 
 #include <QDeadlineTimer>
 #include <QImage>

@@ -1,7 +1,7 @@
 #include "FlashServer.h"
 
 #include "FlashLoader.h"
-#include "SpriteFlashNode.h"
+#include "packer/tree/SpriteFlashNode.h"
 
 #include <QCoreApplication>
 #include <QThread>

@@ -1,6 +1,6 @@
 #include "FlashToQImage.h"
 
-#include "gtools/lib/core/Error.h"
+#include "settings/core/Error.h"
 #include "FlashFileInfo.h"
 #include "SwfMovie.h"
 #include "SwfPlayer.h"

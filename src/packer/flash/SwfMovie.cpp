@@ -1,6 +1,6 @@
 #include "SwfMovie.h"
 
-#include "gtools/lib/core/Error.h"
+#include "settings/core/Error.h"
 #include "FlashFileInfo.h"
 #include "SwfBitmapDecoder.h"
 

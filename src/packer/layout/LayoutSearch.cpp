@@ -1,8 +1,8 @@
 #include "LayoutSearch.h"
 
-#include "Abortable.h"
-#include "Algorithm.h"
-#include "AlgorithmRegistry.h"
+#include "packer/Abortable.h"
+#include "packer/algorithms/Algorithm.h"
+#include "packer/algorithms/AlgorithmRegistry.h"
 #include "settings/DataFormatCatalog.h"
 #include "settings/Settings.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "PackCacheKey.h"
-#include "PackedResult.h"
-#include "PackerInput.h"
-#include "Sprite.h"
+#include "packer/results/PackedResult.h"
+#include "packer/algorithms/PackerInput.h"
+#include "packer/sprites/Sprite.h"
 
 #include <QHash>
 #include <QList>

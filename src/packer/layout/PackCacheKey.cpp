@@ -1,6 +1,6 @@
 #include "PackCacheKey.h"
 
-#include "AlgorithmSettings.h"
+#include "settings/model/AlgorithmSettings.h"
 
 #include <QHash>
 #include <QList>

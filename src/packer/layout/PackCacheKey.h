@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PackerInput.h"
+#include "packer/algorithms/PackerInput.h"
 
 #include <QExplicitlySharedDataPointer>
 #include <QString>

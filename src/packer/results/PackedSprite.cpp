@@ -1,7 +1,7 @@
 #include "PackedSprite.h"
 
-#include "imageops/ImageRotation.h"
-#include "Sprite.h"
+#include "imagelib/imageops/ImageRotation.h"
+#include "packer/sprites/Sprite.h"
 
 #include <QRegularExpression>
 

@@ -1,8 +1,8 @@
 #include "Sprite.h"
 
-#include "imageops/ColorReduction.h"
-#include "imageops/SpriteImageOps.h"
-#include "imageops/SpriteScaling.h"
+#include "imagelib/imageops/ColorReduction.h"
+#include "imagelib/imageops/SpriteImageOps.h"
+#include "imagelib/imageops/SpriteScaling.h"
 #include "settings/Settings.h"
 
 #include <QtConcurrent>

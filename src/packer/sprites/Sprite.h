@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FileData.h"
-#include "GCachedImage.h"
+#include "packer/results/FileData.h"
+#include "imagelib/imagecache/GCachedImage.h"
 
 #include <QExplicitlySharedDataPointer>
 #include <QImage>

@@ -1,7 +1,7 @@
 #include "LoadFlashVisitor.h"
 
-#include "Abortable.h"
-#include "FlashServer.h"
+#include "packer/Abortable.h"
+#include "packer/flash/FlashServer.h"
 #include "SpriteFlashNode.h"
 #include "SpriteImageNode.h"
 

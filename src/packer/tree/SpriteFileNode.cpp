@@ -1,6 +1,6 @@
 #include "SpriteFileNode.h"
 
-#include "ImageLoader.h"
+#include "imagelib/ImageLoader.h"
 #include "SpriteTreeVisitor.h"
 
 void SpriteFileNode::accept(SpriteTreeVisitor* visitor)

@@ -1,19 +1,19 @@
 #include "SpriteFileTreeModel.h"
 
 #include "LoadFlashVisitor.h"
-#include "ImageLoader.h"
+#include "imagelib/ImageLoader.h"
 #include "LoadSpriteVisitor.h"
 #include "MarkDuplicatedVisitor.h"
-#include "PackerConsole.h"
+#include "packer/PackerConsole.h"
 #include "PruneUnseenSeenVisitor.h"
-#include "ReadableImageExtensions.h"
+#include "packer/ReadableImageExtensions.h"
 #include "ResetSeenVisitor.h"
 #include "SpriteCollectVisitor.h"
 #include "SpriteFileNode.h"
 #include "SpriteFlashNode.h"
 #include "SpriteFolderNode.h"
 #include "SpriteHashVisitor.h"
-#include "gtools/lib/core/Error.h"
+#include "settings/core/Error.h"
 #include "settings/Settings.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GCachedImage.h"
+#include "imagelib/imagecache/GCachedImage.h"
 #include "SpriteTreeNode.h"
 
 // A leaf that holds one sprite image: an image file or a movie frame.

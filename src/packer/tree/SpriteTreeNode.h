@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FileData.h"
+#include "packer/results/FileData.h"
 
 #include <QImage>
 #include <QString>

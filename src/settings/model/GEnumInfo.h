@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gtools/lib/core/Error.h"
+#include "settings/core/Error.h"
 
 #include <QHash>
 #include <QString>

@@ -170,9 +170,9 @@ class SettingsClass:
         w = out.append
         w("// Generated from settingsmodel.json by generate_settings.py. Do not edit.")
         w("#pragma once\n")
-        w('#include "GEnumInfo.h"')
-        w('#include "gtools/lib/serializable/GFileName.h"')
-        w('#include "gtools/lib/serializable/GSerializable.h"')
+        w('#include "settings/model/GEnumInfo.h"')
+        w('#include "settings/serializable/GFileName.h"')
+        w('#include "settings/serializable/GSerializable.h"')
         for h in self.includes():
             w("#include %s" % h)
         w("\n#include <QList>\n#include <QPointer>\n#include <QSize>\n#include <QString>\n#include <QStringList>\n#include <vector>\n")
@@ -256,9 +256,9 @@ class SettingsClass:
         w = out.append
         w("// Generated from settingsmodel.json by generate_settings.py. Do not edit.")
         w('#include "%s.h"\n' % self.name)
-        w('#include "gtools/lib/serializable/GSerializableFactory.h"')
-        w('#include "gtools/lib/serializable/GSerializableNode.h"')
-        w('#include "gtools/lib/serializable/GSerializableWriter.h"\n')
+        w('#include "settings/serializable/GSerializableFactory.h"')
+        w('#include "settings/serializable/GSerializableNode.h"')
+        w('#include "settings/serializable/GSerializableWriter.h"\n')
         for e in self.own_enums:
             w(enum_table_definition(e))
         w(self.constructor())
@@ -502,7 +502,7 @@ def global_enum_header(enum):
     keys = [entry[0] for entry in enum_entries(enum)]
     return (
         "// Generated from settingsmodel.json by generate_settings.py. Do not edit.\n"
-        "#pragma once\n\n#include \"GEnumInfo.h\"\n\n#include <QMetaType>\n#include <vector>\n\n"
+        "#pragma once\n\n#include \"settings/model/GEnumInfo.h\"\n\n#include <QMetaType>\n#include <vector>\n\n"
         "enum %s\n{\n%s\n};\n\nQ_DECLARE_METATYPE(%s)\n\n%s"
         % (enum["name"], ",\n".join("    " + k for k in keys), enum["name"], enum_table_declaration(enum))
     )

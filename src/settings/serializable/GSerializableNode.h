@@ -1,10 +1,10 @@
 #pragma once
 
-#include "GEnumInfo.h"
+#include "settings/model/GEnumInfo.h"
 #include "GFileName.h"
 #include "GSerializable.h"
 #include "GSerializableFactory.h"
-#include "gtools/lib/core/Error.h"
+#include "settings/core/Error.h"
 
 #include <QDomElement>
 #include <QList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GEnumInfo.h"
+#include "settings/model/GEnumInfo.h"
 #include "GFileName.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "GPropertyBinding.h"
 
-#include "gtools/lib/core/Error.h"
+#include "settings/core/Error.h"
 
 #include <QDebug>
 #include <QMetaProperty>

@@ -1,6 +1,6 @@
 #include "GComboBox.h"
 
-#include "gtools/lib/widgets/simple/GPopupIcon.h"
+#include "gtools/widgets/simple/GPopupIcon.h"
 
 #include <QLineEdit>
 #include <QWheelEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gtools/lib/widgets/lineedit/GPluggableValidator.h"
+#include "gtools/widgets/lineedit/GPluggableValidator.h"
 
 #include <QComboBox>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "GComboBox.h"
-#include "gtools/lib/widgets/binding/GPropertyBinding.h"
-#include "gtools/lib/widgets/lineedit/GPluggableValidator.h"
+#include "gtools/widgets/binding/GPropertyBinding.h"
+#include "gtools/widgets/lineedit/GPluggableValidator.h"
 
 // An editable combo box for a floating point property, with preset numbers as items.
 class GDoubleComboBox : public GComboBox, public GPluggableValidator<double>

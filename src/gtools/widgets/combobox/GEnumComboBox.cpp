@@ -1,6 +1,6 @@
 #include "GEnumComboBox.h"
 
-#include "GEnumInfo.h"
+#include "settings/model/GEnumInfo.h"
 
 #include <QDebug>
 #include <QStandardItemModel>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "GComboBox.h"
-#include "gtools/lib/widgets/binding/GPropertyBinding.h"
+#include "gtools/widgets/binding/GPropertyBinding.h"
 
 class GEnumInfoBase;
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "GComboBox.h"
-#include "gtools/lib/widgets/lineedit/GPluggableValidator.h"
+#include "gtools/widgets/lineedit/GPluggableValidator.h"
 
 // An editable combo box for whole numbers with preset items. Optionally an empty text
 // is accepted and stands for a chosen "empty" value.

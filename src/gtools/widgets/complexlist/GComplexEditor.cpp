@@ -1,6 +1,6 @@
 #include "GComplexEditor.h"
 
-#include "gtools/lib/widgets/sidebar/GImageButton.h"
+#include "gtools/widgets/sidebar/GImageButton.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

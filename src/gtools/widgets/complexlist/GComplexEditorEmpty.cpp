@@ -1,6 +1,6 @@
 #include "GComplexEditorEmpty.h"
 
-#include "gtools/lib/widgets/sidebar/GImageButton.h"
+#include "gtools/widgets/sidebar/GImageButton.h"
 
 #include <QGridLayout>
 #include <QLabel>

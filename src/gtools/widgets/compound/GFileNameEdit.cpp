@@ -1,6 +1,6 @@
 #include "GFileNameEdit.h"
 
-#include "gtools/lib/core/GSettings.h"
+#include "settings/core/GSettings.h"
 
 #include <QFileDialog>
 #include <QFileInfo>

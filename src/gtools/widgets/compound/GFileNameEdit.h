@@ -1,7 +1,7 @@
 #pragma once
 
 #include "GNameEditBase.h"
-#include "gtools/lib/widgets/binding/GPropertyBinding.h"
+#include "gtools/widgets/binding/GPropertyBinding.h"
 
 // Edits a file name property; the browse button opens a save-file dialog that starts in
 // the folder last chosen for the same property name.

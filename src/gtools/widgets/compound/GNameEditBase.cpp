@@ -1,6 +1,6 @@
 #include "GNameEditBase.h"
 
-#include "gtools/lib/widgets/lineedit/GLineEdit.h"
+#include "gtools/widgets/lineedit/GLineEdit.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>

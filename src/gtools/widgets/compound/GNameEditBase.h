@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gtools/lib/serializable/GFileName.h"
+#include "settings/serializable/GFileName.h"
 
 #include <QWidget>
 

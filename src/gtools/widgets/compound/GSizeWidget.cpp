@@ -1,8 +1,8 @@
 #include "GSizeWidget.h"
 
-#include "gtools/lib/widgets/combobox/GIntComboBox.h"
-#include "gtools/lib/widgets/lineedit/GPluggableValidatorCallback.h"
-#include "gtools/lib/widgets/simple/GPopupIcon.h"
+#include "gtools/widgets/combobox/GIntComboBox.h"
+#include "gtools/widgets/lineedit/GPluggableValidatorCallback.h"
+#include "gtools/widgets/simple/GPopupIcon.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "gtools/lib/widgets/binding/GPropertyBinding.h"
-#include "gtools/lib/widgets/lineedit/GPluggableValidator.h"
+#include "gtools/widgets/binding/GPropertyBinding.h"
+#include "gtools/widgets/lineedit/GPluggableValidator.h"
 
 #include <QSize>
 #include <QWidget>

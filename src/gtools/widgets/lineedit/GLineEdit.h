@@ -1,7 +1,7 @@
 #pragma once
 
 #include "GPluggableValidatingLineEdit.h"
-#include "gtools/lib/widgets/binding/GPropertyBinding.h"
+#include "gtools/widgets/binding/GPropertyBinding.h"
 
 // A line edit bound to a text property: every valid text is written to the property
 // and announced; an invalid text is shown as an error and kept out of the property.

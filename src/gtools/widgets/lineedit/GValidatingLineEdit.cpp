@@ -1,6 +1,6 @@
 #include "GValidatingLineEdit.h"
 
-#include "gtools/lib/widgets/simple/GPopupIcon.h"
+#include "gtools/widgets/simple/GPopupIcon.h"
 
 #include <QPixmap>
 

@@ -1,9 +1,9 @@
 #include "GMainWindow.h"
 #include "GRecentFileProvider.h"
-#include "gtools/lib/core/GSettings.h"
-#include "gtools/lib/core/application/GApplication.h"
-#include "gtools/lib/core/application/GDocumentType.h"
-#include "gtools/lib/widgets/action/GAction.h"
+#include "settings/core/GSettings.h"
+#include "gtools/application/GApplication.h"
+#include "gtools/application/GDocumentType.h"
+#include "gtools/widgets/action/GAction.h"
 
 #include <QCloseEvent>
 #include <QCryptographicHash>

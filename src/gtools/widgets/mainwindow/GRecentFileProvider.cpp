@@ -1,6 +1,6 @@
 #include "GRecentFileProvider.h"
-#include "gtools/lib/core/GSettings.h"
-#include "gtools/lib/widgets/action/GAction.h"
+#include "settings/core/GSettings.h"
+#include "gtools/widgets/action/GAction.h"
 
 #include <QFileInfo>
 #include <QMenu>

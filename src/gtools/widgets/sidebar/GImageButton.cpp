@@ -1,6 +1,6 @@
 #include "GImageButton.h"
 
-#include "gtools/lib/widgets/simple/GWidgetPictures.h"
+#include "gtools/widgets/simple/GWidgetPictures.h"
 
 #include <QPainter>
 

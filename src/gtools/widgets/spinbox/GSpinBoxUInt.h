@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gtools/lib/widgets/binding/GPropertyBinding.h"
+#include "gtools/widgets/binding/GPropertyBinding.h"
 
 #include <QSpinBox>
 
