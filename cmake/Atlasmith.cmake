@@ -26,3 +26,30 @@ function(atlasmith_add_tests_in_folder)
     atlasmith_add_test(${name} LIBS ${ARG_LIBS} SOURCES ${helpers})
   endforeach()
 endfunction()
+
+# atlasmith_add_screenshot_tests_in_folder(LIBS <targets>...): one program per shot_*.cpp
+# file here. They run under Xvfb on the xcb platform, as a person would see the program,
+# and save their pictures in build/screenshots/ for a person to look at. One Xvfb at a
+# time: parallel xvfb-run starts race for display numbers.
+function(atlasmith_add_screenshot_tests_in_folder)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB shots CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/shot_*.cpp)
+  file(GLOB helpers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  find_program(XVFB_RUN xvfb-run)
+  foreach(shot IN LISTS shots)
+    get_filename_component(name ${shot} NAME_WE)
+    add_executable(${name} ${name}.cpp ${helpers})
+    target_link_libraries(${name} PRIVATE Qt5::Test ${ARG_LIBS})
+    target_compile_definitions(${name} PRIVATE
+      ATLASMITH_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
+      ATLASMITH_SAMPLE_SPRITES="${PROJECT_SOURCE_DIR}/examples/sprites"
+      ATLASMITH_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")
+    if(XVFB_RUN)
+      add_test(NAME ${name}
+               COMMAND ${XVFB_RUN} -a -s "-screen 0 1600x1000x24" $<TARGET_FILE:${name}>)
+      set_tests_properties(${name} PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=xcb;QT_LOGGING_RULES=*.debug=false"
+        RESOURCE_LOCK xvfb LABELS screenshot TIMEOUT 300)
+    endif()
+  endforeach()
+endfunction()
