@@ -4,37 +4,20 @@
 #include "app/controller/DroppedFiles.h"
 #include "app/controller/Global.h"
 #include "app/tree/TreeModel.h"
+#include "app/viewer/CheckerboardTile.h"
 #include "SingleTexture.h"
 #include "SpriteShape.h"
-#include "settings/core/GSettings.h"
 #include "settings/Settings.h"
 
 #include <QGraphicsSceneDragDropEvent>
 #include <QGraphicsView>
-#include <QImage>
 #include <QItemSelectionModel>
 #include <QMimeData>
-#include <QPainter>
 
 namespace {
 
 constexpr int Spacing = 20;
-constexpr int CheckerSize = 16;
-constexpr QRgb DefaultGridColor1 = 0xFFFFFFFF;
-constexpr QRgb DefaultGridColor2 = 0xFFC4C4C4;
 const QString UriListMimeType = QStringLiteral("text/uri-list");
-
-QImage checkerboardImage(QRgb color1, QRgb color2)
-{
-    QImage image(CheckerSize, CheckerSize, QImage::Format_RGB32);
-    const int half = CheckerSize / 2;
-    QPainter painter(&image);
-    painter.fillRect(0, 0, half, half, QColor::fromRgba(color1));
-    painter.fillRect(half, half, half, half, QColor::fromRgba(color1));
-    painter.fillRect(half, 0, half, half, QColor::fromRgba(color2));
-    painter.fillRect(0, half, half, half, QColor::fromRgba(color2));
-    return image;
-}
 
 } // namespace
 
@@ -200,13 +183,12 @@ void SpriteSheetScene::syncGridColors()
 
 QBrush SpriteSheetScene::checkerboardBrush()
 {
-    GSettings preferences;
-    const QRgb color1 = preferences.value(QStringLiteral("gridColor1"), DefaultGridColor1).toUInt();
-    const QRgb color2 = preferences.value(QStringLiteral("gridColor2"), DefaultGridColor2).toUInt();
+    const QRgb color1 = CheckerboardTile::firstGridColor();
+    const QRgb color2 = CheckerboardTile::secondGridColor();
     if (m_checkerboard.style() == Qt::NoBrush || color1 != m_brushColor1 || color2 != m_brushColor2) {
         m_brushColor1 = color1;
         m_brushColor2 = color2;
-        m_checkerboard = QBrush(checkerboardImage(color1, color2));
+        m_checkerboard = QBrush(CheckerboardTile::create(color1, color2));
     }
     return m_checkerboard;
 }
