@@ -6,7 +6,7 @@
 
 #include "app/dialogs/FindFlashDialog.h"
 #include "app/dialogs/FlashMoviePlayer.h"
-#include "app/resources/AppResources.h"
+#include "app/application/AtlasmithApplication.h"
 #include "gtools/widgets/compound/GPathChooser.h"
 #include "gtools/widgets/lineedit/GLineEdit.h"
 #include "packer/flash/FlashToQImage.h"
@@ -52,7 +52,7 @@ void TestFlashLocator::initTestCase()
 {
     QVERIFY(home.isValid());
     useIsolatedEnvironment(home.path());
-    initAppResources();
+    AtlasmithApplication::initResources();
 }
 
 void TestFlashLocator::init()

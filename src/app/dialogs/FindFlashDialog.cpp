@@ -1,7 +1,7 @@
 #include "FindFlashDialog.h"
 #include "ui_FindFlashDialog.h"
 
-#include "app/resources/AppResources.h"
+#include "app/application/AtlasmithApplication.h"
 #include "settings/core/GlobalSettings.h"
 
 #include <QMessageBox>
@@ -18,7 +18,7 @@ FindFlashDialog::FindFlashDialog(QWidget* parent)
     , ui(new Ui::FindFlashDialog)
     , testMovie(defaultTestMovie())
 {
-    initAppResources();
+    AtlasmithApplication::initResources();
     ui->setupUi(this);
     ui->pathToFlash->setExpectedKind(GPathChooser::File);
     ui->pathToFlash->setPath(GlobalSettings().value(QLatin1String(flashPlayerPathKey)).toString());

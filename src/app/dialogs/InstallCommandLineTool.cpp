@@ -2,7 +2,7 @@
 
 #include "StartupWizard.h"
 
-#include "app/resources/AppResources.h"
+#include "app/application/AtlasmithApplication.h"
 #include "settings/core/GSettings.h"
 
 #include <QCoreApplication>
@@ -15,9 +15,9 @@ const char* const InstallCommandLineTool::commandlineToolPathKey = "commandlineT
 InstallCommandLineTool::InstallCommandLineTool(QWidget* parent)
     : QWizardPage(parent)
 {
-    initAppResources();
+    AtlasmithApplication::initResources();
     setLayout(new QGridLayout);
-    const QPixmap picture(QStringLiteral(":/resources/pgCommandline.svg"));
+    const QPixmap picture(QStringLiteral(":/resources/pgCommandline.png"));
     setPixmap(QWizard::WatermarkPixmap, picture);
     setPixmap(QWizard::BackgroundPixmap, picture);
     setTitle(tr("Install commandline client (optional)"));

@@ -3,7 +3,7 @@
 
 #include "FindFlashDialog.h"
 
-#include "app/resources/AppResources.h"
+#include "app/application/AtlasmithApplication.h"
 #include "gtools/updater/AutoUpdater.h"
 #include "settings/core/GlobalSettings.h"
 
@@ -16,7 +16,7 @@ Preferences::Preferences(QWidget* parent)
     : QDialog(parent)
     , ui(new Ui::Preferences)
 {
-    initAppResources();
+    AtlasmithApplication::initResources();
     ui->setupUi(this);
     ui->gridColor1->setAlphaAllowed(false);
     ui->gridColor2->setAlphaAllowed(false);
@@ -148,7 +148,8 @@ void Preferences::on_sendStatisticsCheckBox_clicked(bool checked)
 bool Preferences::askToKeepStatistics()
 {
     QMessageBox box(this);
-    box.setIconPixmap(QIcon(QStringLiteral(":/resources/atlasmith.svg")).pixmap(64, 64));
+    box.setIconPixmap(QPixmap(QStringLiteral(":/resources/Icon.png"))
+                          .scaled(64, 64, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     box.setText(tr("Please help to improve Atlasmith!"));
     box.setInformativeText(tr(
         "<html><p>I'd like to improve Atlasmith - making it a better tool for all users. To do "

@@ -1,7 +1,7 @@
 #include "StartupServices.h"
 
 #include "app/dialogs/ApplicationDialogs.h"
-#include "app/resources/AppResources.h"
+#include "app/application/AtlasmithApplication.h"
 #include "gtools/application/SystemInquiry.h"
 #include "gtools/feedback/CrashLogCheck.h"
 #include "gtools/feedback/GCrashHandler.h"
@@ -42,7 +42,7 @@ QString StartupServices::installId()
 
 QString StartupServices::iconPath()
 {
-    return QStringLiteral(":/resources/atlasmith.svg");
+    return QStringLiteral(":/resources/Icon.png");
 }
 
 UpdaterConfig StartupServices::updaterConfig() const
@@ -70,7 +70,7 @@ UpdaterConfig StartupServices::updaterConfig() const
 
 void StartupServices::createUpdateChecker()
 {
-    initAppResources();
+    AtlasmithApplication::initResources();
     if (!updater)
         updater = std::make_unique<WindowsUpdater>(updaterConfig());
 }
