@@ -141,7 +141,8 @@ void TestPreferences::storedValuesAreShownAsStored()
 {
     {
         GlobalSettings settings;
-        settings.setValue(QStringLiteral("gridColor1"), qint32(0xFF336699)); // negative
+        // As the next start reads it back from the file: a negative number as text.
+        settings.setValue(QStringLiteral("gridColor1"), QString::number(qint32(0xFF336699)));
         settings.setValue(QStringLiteral("gridColor2"), 0x00808080);        // alpha 0
         settings.setValue(QStringLiteral("customExporterPath"), QStringLiteral("  exporters "));
         settings.setValue(QStringLiteral("enableOpenGL"), true);

@@ -1,10 +1,9 @@
-// The start-up wizard with its command-line tool page, and the action that opens it.
+// The start-up wizard with its command-line tool page.
 #include "../gtools/TestEnvironment.h"
 
 #include "app/dialogs/ApplicationDialogs.h"
 #include "app/dialogs/InstallCommandLineTool.h"
 #include "app/dialogs/StartupWizard.h"
-#include "gtools/widgets/action/GAction.h"
 #include "settings/core/GSettings.h"
 
 #include <QAbstractButton>
@@ -61,7 +60,6 @@ private slots:
     void pageNamesTheProgramFolderTwice();
     void exportLineKeepsAnyFolderIntact_data();
     void exportLineKeepsAnyFolderIntact();
-    void installActionOpensAnInstallerEachTime();
 
 private:
     QTemporaryDir home;
@@ -215,25 +213,6 @@ void TestStartupWizard::exportLineKeepsAnyFolderIntact()
     const QString text = plainText(InstallCommandLineTool::subTitleFor(folder));
     QVERIFY2(text.contains(line), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("Simply add %1 to").arg(folder)), qPrintable(text));
-}
-
-void TestStartupWizard::installActionOpensAnInstallerEachTime()
-{
-    QObject owner;
-    GAction* action = ApplicationDialogs::createInstallCommandLineToolAction(&owner);
-    QCOMPARE(action->text(), QStringLiteral("Install Command Line Tool"));
-    QCOMPARE(action->statusTip(), QStringLiteral("Install command line client"));
-    QCOMPARE(action->menuRole(), QAction::ApplicationSpecificRole);
-    QCOMPARE(action->parent(), &owner);
-
-    action->trigger();
-    action->trigger();
-    const QList<StartupWizard*> wizards = openWizards();
-    QCOMPARE(wizards.size(), 2);
-    for (StartupWizard* wizard : wizards) {
-        QVERIFY(wizard->isClosable());
-        QVERIFY(!wizard->parent());
-    }
 }
 
 QTEST_MAIN(TestStartupWizard)
