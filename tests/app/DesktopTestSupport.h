@@ -1,18 +1,14 @@
 #pragma once
 
-// Shared by the desktop program's tests: preferences of their own, the exporter
-// registry as the settings' catalog, exporters made up for a test, and a recorder in
-// place of the settings dock's message boxes.
+// Shared by the tests of the settings dock, the AutoSD popup and the publish dialog:
+// exporters made up for a test, a recorder in place of the dock's message boxes, and
+// widgets found by their object names.
 
 #include "app/panels/NoticeBoxes.h"
-#include "app/resources/AppResources.h"
 #include "exporters/DataExporter.h"
 #include "exporters/DataExporterRegistry.h"
-#include "settings/core/GSettings.h"
 
-#include <QCoreApplication>
 #include <QList>
-#include <QStandardPaths>
 #include <QStringList>
 
 #include <memory>
@@ -25,17 +21,6 @@ Widget* child(const QObject* parent, const char* objectName)
     if (!widget)
         qFatal("No %s named %s", Widget::staticMetaObject.className(), objectName);
     return widget;
-}
-
-// Every test program starts on empty preferences of its own, never the user's.
-inline void prepareDesktopTest()
-{
-    QStandardPaths::setTestModeEnabled(true);
-    QCoreApplication::setOrganizationName(QStringLiteral("AtlasmithTests"));
-    QCoreApplication::setApplicationName(QCoreApplication::applicationName() + QStringLiteral("-prefs"));
-    GSettings().clear();
-    DataExporterRegistry::installAsDataFormatCatalog();
-    initAppResources();
 }
 
 // A data format with chosen capabilities; it writes nothing.

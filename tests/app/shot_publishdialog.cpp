@@ -1,5 +1,6 @@
 // The publish dialog after a real publish of the bundled sample sprites, and after a
 // run with a warning and an error, for a person to look at.
+#include "AppTestSupport.h"
 #include "DesktopTestSupport.h"
 #include "app/publish/PublishDialog.h"
 #include "jobs/Atlasmith.h"
@@ -28,7 +29,6 @@ class PublishDialogShot : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { prepareDesktopTest(); }
     void afterARun();
     void afterProblems();
 };
@@ -79,5 +79,5 @@ void PublishDialogShot::afterProblems()
     save(&dialog, QStringLiteral("publish-dialog-problems"));
 }
 
-QTEST_MAIN(PublishDialogShot)
+ATLASMITH_APP_TEST_MAIN(PublishDialogShot)
 #include "shot_publishdialog.moc"

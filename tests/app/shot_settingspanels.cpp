@@ -1,5 +1,6 @@
 // Pictures of the settings dock for a person to look at: the four boxes of a fresh
 // project, the dock after format changes that show errors, and the AutoSD popup.
+#include "AppTestSupport.h"
 #include "DesktopTestSupport.h"
 #include "app/autosd/AutoSDSettingsPopup.h"
 #include "app/panels/TextureSettings.h"
@@ -39,7 +40,6 @@ class SettingsPanelsShot : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { prepareDesktopTest(); }
     void panels();
 };
 
@@ -94,5 +94,5 @@ void SettingsPanelsShot::panels()
     dock->setSettings(nullptr);
 }
 
-QTEST_MAIN(SettingsPanelsShot)
+ATLASMITH_APP_TEST_MAIN(SettingsPanelsShot)
 #include "shot_settingspanels.moc"

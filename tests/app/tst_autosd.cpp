@@ -1,5 +1,6 @@
 // The AutoSD popup: variant rows that edit the project's list, presets, and the common
 // factor read-out.
+#include "AppTestSupport.h"
 #include "DesktopTestSupport.h"
 #include "app/autosd/AutoSDEditor.h"
 #include "app/autosd/AutoSDEditorList.h"
@@ -47,7 +48,6 @@ class AutoSDTest : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -70,11 +70,6 @@ private:
     QLabel* m_factor = nullptr;
     GPopupIcon* m_icon = nullptr;
 };
-
-void AutoSDTest::initTestCase()
-{
-    prepareDesktopTest();
-}
 
 void AutoSDTest::init()
 {
@@ -321,5 +316,5 @@ void AutoSDTest::commonFactorFollowsEveryInput()
     QCOMPARE(m_factor->text(), QStringLiteral("Common factor: ERROR"));
 }
 
-QTEST_MAIN(AutoSDTest)
+ATLASMITH_APP_TEST_MAIN(AutoSDTest)
 #include "tst_autosd.moc"

@@ -1,6 +1,8 @@
 // The settings dock follows the chosen formats: rows shown and hidden, pixel formats
 // enabled and refused, settings forced, names corrected, notices shown once per change.
+#include "AppTestSupport.h"
 #include "DesktopTestSupport.h"
+#include "settings/core/GSettings.h"
 #include "app/panels/AdvancedSettings.h"
 #include "app/panels/GeometrySettings.h"
 #include "app/panels/LayoutSettings.h"
@@ -102,7 +104,6 @@ private:
 
 void PanelRulesTest::initTestCase()
 {
-    prepareDesktopTest();
     MadeUpExporter::registerOnce(QStringLiteral("corona-imagesheet"), QStringLiteral("Corona image sheet"),
                                  QStringLiteral("lua"), {});
     MadeUpExporter::registerOnce(QStringLiteral("made-up"), QStringLiteral("made up"), QStringLiteral("txt"), {},
@@ -713,5 +714,5 @@ void PanelRulesTest::missingOutputNames()
     QCOMPARE(dialogs, 1);
 }
 
-QTEST_MAIN(PanelRulesTest)
+ATLASMITH_APP_TEST_MAIN(PanelRulesTest)
 #include "tst_panelrules.moc"

@@ -1,6 +1,8 @@
 // The publish dialog fed with a publish job's signals: its states, filters, AutoClose
 // and Abort.
+#include "AppTestSupport.h"
 #include "DesktopTestSupport.h"
+#include "settings/core/GSettings.h"
 #include "app/publish/PublishDialog.h"
 #include "gtools/widgets/action/GSpinner.h"
 #include "jobs/PackerJob.h"
@@ -68,7 +70,6 @@ class PublishDialogTest : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
 
     void cleanRunClosesWithAutoClose();
@@ -79,11 +80,6 @@ private slots:
     void abortWaitsForTheJob();
     void closeButtonAbortsToo();
 };
-
-void PublishDialogTest::initTestCase()
-{
-    prepareDesktopTest();
-}
 
 void PublishDialogTest::init()
 {
@@ -253,5 +249,5 @@ void PublishDialogTest::closeButtonAbortsToo()
     delete job;
 }
 
-QTEST_MAIN(PublishDialogTest)
+ATLASMITH_APP_TEST_MAIN(PublishDialogTest)
 #include "tst_publishdialog.moc"
