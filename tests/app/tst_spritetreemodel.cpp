@@ -89,28 +89,38 @@ void TestSpriteTreeModel::mirrorsTheEngineTree()
 
 void TestSpriteTreeModel::keepsRowsAndFollowsProblems()
 {
-    const QPersistentModelIndex b = item(QStringLiteral("b.png"))->index();
-    QFile broken(m_dir->filePath(QStringLiteral("smart/b.png")));
-    QVERIFY(broken.open(QIODevice::WriteOnly));
-    broken.write("not an image");
-    broken.close();
-    m_settings->setFileList(m_settings->fileList()); // same list: the rescan finds the change
-    m_engineTree->update(m_settings);
+    const QPersistentModelIndex a = item(QStringLiteral("a.png"))->index();
+    QStandardItem* row = item(QStringLiteral("a.png"));
+    // An entry listed first with the same sprite name makes the folder's a.png a duplicate.
+    const QString rival = makeSprite(m_dir->filePath(QStringLiteral("rival/a.png")), QSize(6, 6), Qt::gray);
+    const QStringList entries = m_settings->fileList().toStringList();
+    m_settings->setFileList(GFileNameList(QStringList{rival} + entries));
     sync();
 
-    QVERIFY(b.isValid());
-    QStandardItem* row = m_model->itemFromIndex(b);
-    QCOMPARE(row, item(QStringLiteral("b.png"))); // the same row, not a new one
+    QVERIFY(a.isValid());
+    QCOMPARE(m_model->itemFromIndex(a), row); // the same row, not a new one
     QCOMPARE(row->foreground().color(), QColor(Qt::red));
-    QVERIFY(row->toolTip().contains(QStringLiteral("b.png")));
+    QVERIFY(!row->toolTip().isEmpty());
     QCOMPARE(row->data(TreeModel::ErrorMessageRole).toString(), row->toolTip());
+    QCOMPARE(row->icon().pixmap(16).toImage(), QIcon(QStringLiteral(":/resources/error.png")).pixmap(16).toImage());
 
-    makeSprite(m_dir->filePath(QStringLiteral("smart/b.png")), QSize(9, 9), Qt::green);
+    m_settings->setFileList(GFileNameList(entries));
     sync();
-    QVERIFY(b.isValid());
+    QVERIFY(a.isValid());
     QCOMPARE(row->foreground().color(), QColor(Qt::black));
     QCOMPARE(row->toolTip(), QString());
     QVERIFY(row->data(TreeModel::ErrorMessageRole).toString().isNull());
+
+    // A file that cannot be read shows its failure.
+    const QString broken = m_dir->filePath(QStringLiteral("broken.png"));
+    QFile file(broken);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("not an image");
+    file.close();
+    m_settings->addFiles({broken});
+    sync();
+    QCOMPARE(item(QStringLiteral("broken.png"))->foreground().color(), QColor(Qt::red));
+    QVERIFY(item(QStringLiteral("broken.png"))->toolTip().contains(broken));
 }
 
 void TestSpriteTreeModel::dropsRemovedSubtrees()

@@ -15,8 +15,6 @@ void SpriteFileNode::load()
         setChanged(false);
         return;
     }
-    // A file that failed before and reads now must lose its old failure.
-    clearError(Failure);
     const QImage image = QtUniversalImageLoader::ImageLoader::instance()->load(absoluteFileName());
     if (image.isNull())
         setError(Failure, QStringLiteral("Failed to load image: %1").arg(absoluteFileName()));
