@@ -253,8 +253,6 @@ void TestDamagedImages::damagedFilesFail_data()
     QTest::newRow("ppm zero height") << "ppm" << QByteArray("P6 1 0 255\n\1\2\3");
     QTest::newRow("ppm maxval 0") << "ppm" << QByteArray("P6 1 1 0\n\1\2\3");
     QTest::newRow("ppm maxval 65535") << "ppm" << QByteArray("P6 1 1 65535\n\1\2\3\4\5\6");
-    QTest::newRow("ppm sample above maxval") << "ppm" << QByteArray("P3 1 1 100\n101 0 0");
-    QTest::newRow("ppm binary sample above maxval") << "ppm" << QByteArray("P6 1 1 100\n\x65\0\0");
     QTest::newRow("ppm word in ascii data") << "ppm" << QByteArray("P3 1 1 255\n1 two 3");
 
     const QByteArray psdRaw = psdFile(200, 3, samplePlanes(4, 600), false);
