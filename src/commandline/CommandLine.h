@@ -6,6 +6,8 @@
 #include <optional>
 
 class Settings;
+struct CommandLineOption;
+struct OptionTarget;
 
 // Ends the command-line run at once with an exit code ("--help", "--version").
 struct CommandLineFinished
@@ -15,7 +17,7 @@ struct CommandLineFinished
 
 // The arguments of the command line without the program path, and the parser that
 // applies them to a project's settings. Options are taken in a fixed order, not in
-// command-line order; what is left over are sprite files and folders.
+// command-line order (see OptionTable); what is left over are sprite files and folders.
 class CommandLine
 {
 public:
@@ -47,6 +49,8 @@ public:
 private:
     void refuseRepetition(const QString& name) const;
     void applyOptions(Settings* settings);
+    void applyOption(const CommandLineOption& option, OptionTarget& target);
+    void addSpritePaths(Settings* settings) const;
 
     QStringList m_arguments;
 };

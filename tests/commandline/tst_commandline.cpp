@@ -2,6 +2,7 @@
 // to end as a build pipeline would run it.
 #include "commandline/CommandLine.h"
 #include "commandline/CommandLineProgram.h"
+#include "commandline/OptionTable.h"
 #include "exporters/DataExporterRegistry.h"
 #include "../packer/SwfTestWriter.h"
 #include "settings/Settings.h"
@@ -27,6 +28,7 @@ private slots:
     void refusals_data();
     void refusals();
     void projectFilesAreTakenOut();
+    void parseOrder();
     void endToEndFolderToJson();
     void endToEndProjectsWithOneMissing();
     void endToEndHelpAndVersion();
@@ -182,6 +184,34 @@ void TestCommandLine::projectFilesAreTakenOut()
     QCOMPARE(variants->autoSDSettings().at(0)->maxTextureSize(), QSize(1024, 1024));
     QVERIFY(variants->autoSDSettings().at(0)->acceptFractionalValues());
     QCOMPARE(variants->autoSDSettings().at(1)->maxTextureSize(), QSize(256, 128));
+}
+
+// Where two options set the same property the later one wins, and an error found before
+// "--help" wins over it: the order is part of the behaviour.
+void TestCommandLine::parseOrder()
+{
+    QStringList names;
+    int previous = 0;
+    for (const CommandLineOption* option : OptionTable::inParseOrder()) {
+        QVERIFY2(option->parseOrder > previous, qPrintable(option->name));
+        previous = option->parseOrder;
+        names.append(option->name);
+    }
+    const QStringList expected = {
+        "--format", "--algorithm", "--maxrects-heuristics", "--basic-sort-by", "--basic-order", "--width", "--height", "--max-width",
+        "--max-height", "--max-size", "--scale", "--padding", "--trim-threshold", "--shape-padding", "--border-padding",
+        "--inner-padding", "--texturepath", "--main-extension", "--png-opt-level", "--force-identical-layout", "--autosd-variant",
+        "--scale-mode", "--data", "--sheet", "--trim", "--no-trim", "--crop", "--trim-mode", "--flip-pvr", "--allow-free-size",
+        "--allow-free-size-mode", "--pack-mode", "--size-constraints", "--force-squared", "--force-word-aligned",
+        "--disable-rotation", "--enable-rotation", "--opt", "--opt565", "--opt4444", "--dither", "--dither-fs", "--dither-none-nn",
+        "--dither-none-linear", "--dither-fs-alpha", "--dither-atkinson", "--dither-atkinson-alpha", "--disable-auto-alias",
+        "--extrude", "--dpi", "--jpg-quality", "--shape-debug", "--premultiply-alpha", "--heuristic-mask", "--trim-sprite-names",
+        "--ignore-files", "--replace", "--quiet", "--andengine-java", "--andengine-packagename", "--andengine-wraps",
+        "--andengine-wrapt", "--andengine-minfilter", "--andengine-magfilter", "--reduce-border-artifacts", "--background-color",
+        "--auto-sd", "--texture-format", "--enable-swf-import", "--smart-update", "--help", "--version", "--plist", "--verbose"};
+    QCOMPARE(names, expected);
+    // An error of an earlier option wins over "--help".
+    QCOMPARE(failure({"--help", "--sheet", "a.ppm"}), "36 Can't derive ppm internal format. Please use --texture-format (ppm_ascii|ppm_binary)");
 }
 
 QString TestCommandLine::program() const

@@ -3,7 +3,10 @@
 #include "gtools/widgets/simple/GPopupIcon.h"
 
 #include <QBitmap>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -23,6 +26,7 @@ private slots:
     void inactiveIconOffersNothing();
     void keyPressSuppressesUntilMouseLeaves();
     void iconWithoutMessage();
+    void iconBubbleLeavesInputToTheWindow();
 };
 
 static void fillPopup(GFancyPopup& popup)
@@ -182,6 +186,63 @@ void TestPopups::iconWithoutMessage()
     QCOMPARE(icon.focusPolicy(), Qt::NoFocus);
     icon.setPixmap(QPixmap(16, 16));
     QCOMPARE(icon.minimumSizeHint(), QSize(16, 16));
+}
+
+// The error icon's bubble beside a field, driven as the window system would: it must take
+// no focus and grab nothing, so typing reaches the field, leaving the icon hides it and
+// the next click is not swallowed.
+void TestPopups::iconBubbleLeavesInputToTheWindow()
+{
+    QWidget window;
+    auto* layout = new QHBoxLayout(&window);
+    auto* field = new QLineEdit(&window);
+    auto* icon = new GPopupIcon(&window);
+    auto* button = new QPushButton(QStringLiteral("Apply"), &window);
+    layout->addWidget(field);
+    layout->addWidget(icon);
+    layout->addWidget(button);
+    icon->setPixmap(QPixmap(16, 16));
+    icon->setFixedSize(16, 16);
+    icon->setText(QStringLiteral("Must be positive"));
+    icon->setIconVisible(true);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    field->setFocus();
+    QWindow* handle = window.windowHandle();
+    const QPoint onIcon = icon->mapTo(&window, icon->rect().center());
+    const QPoint beside = field->mapTo(&window, field->rect().center());
+    GFancyPopup* bubble = icon->popup();
+
+    QTest::mouseMove(handle, beside);
+    QTest::mouseMove(handle, onIcon);
+    QTRY_VERIFY(bubble->isVisible());
+    QVERIFY(!QApplication::activePopupWidget());
+    QVERIFY(!QWidget::mouseGrabber());
+    QVERIFY(!QWidget::keyboardGrabber());
+    QCOMPARE(QApplication::activeWindow(), &window);
+    QCOMPARE(QApplication::focusWidget(), field);
+
+    // Typing goes to the field and closes the bubble until the pointer has left the icon.
+    QSignalSpy closedByKey(bubble, &GFancyPopup::closedByKeypress);
+    QTest::keyClick(handle, Qt::Key_7);
+    QCOMPARE(field->text(), QStringLiteral("7"));
+    QCOMPARE(closedByKey.count(), 1);
+    QVERIFY(!bubble->isVisible());
+    QTest::mouseMove(handle, onIcon + QPoint(1, 0));
+    QVERIFY(!bubble->isVisible());
+
+    QTest::mouseMove(handle, beside);
+    QTest::mouseMove(handle, onIcon);
+    QTRY_VERIFY(bubble->isVisible());
+    QTest::mouseMove(handle, beside);
+    QVERIFY(!bubble->isVisible());
+
+    // A click elsewhere while the bubble shows reaches its target.
+    QTest::mouseMove(handle, onIcon);
+    QTRY_VERIFY(bubble->isVisible());
+    QSignalSpy clicked(button, &QPushButton::clicked);
+    QTest::mouseClick(handle, Qt::LeftButton, Qt::NoModifier, button->mapTo(&window, button->rect().center()));
+    QCOMPARE(clicked.count(), 1);
 }
 
 QTEST_MAIN(TestPopups)

@@ -1,5 +1,6 @@
 #include "GFancyPopup.h"
 
+#include <QApplication>
 #include <QBitmap>
 #include <QKeyEvent>
 #include <QPainter>
@@ -17,6 +18,15 @@ GFancyPopup::GFancyPopup(int direction, QWidget* parent)
     const int a = m_arrowSize;
     setContentsMargins(direction == Left ? a : 0, direction == Top ? a : 0,
                        direction == Right ? a : 0, direction == Bottom ? a : 0);
+}
+
+void GFancyPopup::setToolTipStyle(bool toolTip)
+{
+    m_toolTip = toolTip;
+    const Qt::WindowFlags kind = toolTip ? Qt::ToolTip | Qt::WindowDoesNotAcceptFocus : Qt::Popup;
+    setWindowFlags(kind | Qt::FramelessWindowHint);
+    setAttribute(Qt::WA_ShowWithoutActivating, toolTip);
+    setFocusPolicy(toolTip ? Qt::NoFocus : Qt::StrongFocus);
 }
 
 void GFancyPopup::setBrush(const QBrush& brush)
@@ -130,4 +140,43 @@ void GFancyPopup::keyPressEvent(QKeyEvent* event)
 {
     emit closedByKeypress();
     QWidget::keyPressEvent(event);
+}
+
+void GFancyPopup::showEvent(QShowEvent* event)
+{
+    // A tool tip never has the keyboard, so it watches the application's input instead,
+    // without taking any of it.
+    if (m_toolTip)
+        qApp->installEventFilter(this);
+    QWidget::showEvent(event);
+}
+
+void GFancyPopup::hideEvent(QHideEvent* event)
+{
+    qApp->removeEventFilter(this);
+    QWidget::hideEvent(event);
+}
+
+bool GFancyPopup::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const bool modifierOnly = key >= Qt::Key_Shift && key <= Qt::Key_ScrollLock;
+        if (!modifierOnly) {
+            hide();
+            emit closedByKeypress();
+        }
+        break;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::WindowDeactivate:
+        hide();
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
 }

@@ -9,6 +9,8 @@ class QPainterPath;
 
 // A speech-bubble popup window: a rounded box with an arrow on one side whose tip is
 // placed on a screen point by showAt(). Closes like any popup and reports key presses.
+// As a tool tip it takes no focus and grabs nothing: the pointer, the keys and clicks
+// stay with the window beneath; a key press or click anywhere closes it.
 class GFancyPopup : public QWidget
 {
     Q_OBJECT
@@ -21,6 +23,11 @@ public:
 
     int direction() const { return m_direction; }
     int arrowSize() const { return m_arrowSize; }
+
+    // Switches between a popup (the default: takes the keyboard and the mouse until it
+    // closes) and a tool tip. Call it while the bubble is hidden.
+    void setToolTipStyle(bool toolTip);
+    bool isToolTipStyle() const { return m_toolTip; }
 
     void setBrush(const QBrush& brush);
     void setPen(const QPen& pen);
@@ -41,6 +48,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QPainterPath bubblePath() const;
@@ -50,4 +60,5 @@ private:
     QPixmap m_shape;
     QBrush m_brush;
     QPen m_pen;
+    bool m_toolTip = false;
 };

@@ -17,6 +17,8 @@ GPopupIcon::GPopupIcon(QWidget* parent)
     setCursor(Qt::ArrowCursor);
     setFocusPolicy(Qt::NoFocus);
 
+    // The bubble must not take the keyboard or the mouse from the editor it explains.
+    m_popup->setToolTipStyle(true);
     auto* layout = new QVBoxLayout(m_popup);
     layout->addWidget(m_label);
     const QColor paleYellow(255, 255, 196);
