@@ -282,8 +282,8 @@ void TestSpriteTree::entriesThatGiveNoSprite()
     for (const SpriteImageNode* node : nodes)
         errors.append(node->errorMessage());
     errors.sort();
-    QCOMPARE(errors, QStringList({QString(), QStringLiteral("Failed to load image: %1 (no such file)").arg(missingFile),
-                                  QStringLiteral("Failed to load image: %1 (no such file)").arg(missingFolder)}));
+    QCOMPARE(errors, QStringList({QString(), QStringLiteral("Failed to load image: %1 (no such file)").arg(missingFolder),
+                                  QStringLiteral("Failed to load image: %1 (no such file)").arg(missingFile)}));
     QCOMPARE(m_model->entriesWithoutImages(), QStringList({missingFile, missingFolder, emptyFolder}));
 }
 
