@@ -178,34 +178,38 @@ void TestLayoutAlgorithms::maxRectsPrunesEqualFreeRectangles()
     QCOMPARE(bin.contactPointScore(10, 10, 10, 10), 10 + 10 + 10 + 10);
 }
 
-void TestLayoutAlgorithms::maxRectsIncrementalScoringMatchesFullScan_data()
-{
-    QTest::addColumn<int>("heuristic");
-    QTest::addColumn<bool>("rotation");
-    for (int h = 1; h <= 5; ++h) {
-        QTest::newRow(qPrintable(QStringLiteral("%1 rotating").arg(h))) << h << true;
-        QTest::newRow(qPrintable(QStringLiteral("%1 upright").arg(h))) << h << false;
-    }
-}
+namespace {
 
-void TestLayoutAlgorithms::maxRectsIncrementalScoringMatchesFullScan()
+// A fixed set of sprite sizes: small random ones with repeats, or a few hundred of
+// varied sizes where common tile sizes recur, as in a game's folder of sprites.
+QList<QSize> fixedSizes(bool varied)
 {
-    // The reference: score every remaining sprite against every free rectangle each time.
-    QFETCH(int, heuristic);
-    QFETCH(bool, rotation);
     QList<QSize> sizes;
-    quint32 seed = 12345;
-    for (int i = 0; i < 150; ++i) {
+    quint32 seed = varied ? 987654u : 12345u;
+    const auto next = [&seed] {
         seed = seed * 1103515245u + 12345u;
-        sizes.append(QSize(3 + int(seed >> 16) % 29, 3 + int(seed >> 8) % 23));
+        return int(seed >> 16);
+    };
+    const QList<QSize> common = {QSize(16, 16), QSize(32, 32), QSize(32, 64), QSize(64, 32), QSize(48, 48)};
+    for (int i = 0; i < (varied ? 320 : 150); ++i) {
+        if (varied && next() % 5 < 2)
+            sizes.append(common.at(next() % common.size()));
+        else if (varied)
+            sizes.append(QSize(4 + next() % 87, 4 + next() % 71));
+        else
+            sizes.append(QSize(3 + next() % 29, 3 + (next() >> 3) % 23));
         if (i % 7 == 0)
             sizes.append(sizes.last()); // equal sizes exercise the ties
     }
-    const QList<Sprite> sprites = makeSprites(sizes);
+    return sizes;
+}
 
+// The reference: score every remaining sprite against every free rectangle each time.
+QList<BinRect> fullScanPlacements(const QList<QSize>& sizes, const QSize& bin, int heuristic, bool rotation)
+{
     MaxRectsBinPack reference;
-    reference.init(200, 180, rotation);
-    QList<BinRect> expected;
+    reference.init(bin.width(), bin.height(), rotation);
+    QList<BinRect> placed;
     QList<QSize> remaining = sizes;
     while (!remaining.isEmpty()) {
         int best1 = INT_MAX, best2 = INT_MAX, bestIndex = -1;
@@ -223,14 +227,42 @@ void TestLayoutAlgorithms::maxRectsIncrementalScoringMatchesFullScan()
         if (bestIndex < 0)
             break;
         reference.placeRect(bestNode);
-        expected.append(bestNode);
+        placed.append(bestNode);
         remaining.removeAt(bestIndex);
     }
+    return placed;
+}
 
-    MaxRectsBinPack bin;
-    bin.init(200, 180, rotation);
+} // namespace
+
+void TestLayoutAlgorithms::maxRectsIncrementalScoringMatchesFullScan_data()
+{
+    QTest::addColumn<int>("heuristic");
+    QTest::addColumn<bool>("rotation");
+    QTest::addColumn<bool>("varied");
+    QTest::addColumn<QSize>("bin");
+    for (int h = 1; h <= 5; ++h) {
+        QTest::newRow(qPrintable(QStringLiteral("%1 rotating").arg(h))) << h << true << false << QSize(200, 180);
+        QTest::newRow(qPrintable(QStringLiteral("%1 upright").arg(h))) << h << false << false << QSize(200, 180);
+        // Most of the varied set fits; the rest shows that the run ends alike as well.
+        QTest::newRow(qPrintable(QStringLiteral("%1 varied rotating").arg(h))) << h << true << true << QSize(780, 700);
+        QTest::newRow(qPrintable(QStringLiteral("%1 varied upright").arg(h))) << h << false << true << QSize(780, 700);
+    }
+}
+
+void TestLayoutAlgorithms::maxRectsIncrementalScoringMatchesFullScan()
+{
+    QFETCH(int, heuristic);
+    QFETCH(bool, rotation);
+    QFETCH(bool, varied);
+    QFETCH(QSize, bin);
+    const QList<QSize> sizes = fixedSizes(varied);
+    const QList<BinRect> expected = fullScanPlacements(sizes, bin, heuristic, rotation);
+
+    MaxRectsBinPack packer;
+    packer.init(bin.width(), bin.height(), rotation);
     QList<BinRect> actual;
-    bin.insert(sprites, actual, heuristic);
+    packer.insert(makeSprites(sizes), actual, heuristic);
     QCOMPARE(actual.size(), expected.size());
     for (int i = 0; i < actual.size(); ++i) {
         QCOMPARE(QRect(actual.at(i).x, actual.at(i).y, actual.at(i).width, actual.at(i).height),

@@ -3,7 +3,6 @@
 #include <climits>
 #include <cstdlib>
 
-#include <QSet>
 #include <QVector>
 
 namespace {
@@ -30,6 +29,15 @@ BinRect scanCandidates(const QVector<BinRect>& freeRectangles, int width, int he
     return best;
 }
 
+// Whether the two rectangles touch along a piece of an edge of positive length.
+bool sharesEdge(const BinRect& a, const BinRect& b)
+{
+    const bool besideX = a.x + a.width == b.x || b.x + b.width == a.x;
+    const bool besideY = a.y + a.height == b.y || b.y + b.height == a.y;
+    return (besideX && commonLength(a.y, a.y + a.height, b.y, b.y + b.height) > 0)
+        || (besideY && commonLength(a.x, a.x + a.width, b.x, b.x + b.width) > 0);
+}
+
 } // namespace
 
 void MaxRectsBinPack::init(int width, int height, bool allowRotation)
@@ -38,11 +46,13 @@ void MaxRectsBinPack::init(int width, int height, bool allowRotation)
     m_binHeight = height;
     m_allowRotation = allowRotation;
     m_usedRectangles.clear();
-    m_byLeft.clear();
-    m_byRight.clear();
-    m_byTop.clear();
-    m_byBottom.clear();
+    m_byLeft.reset(width);
+    m_byRight.reset(width);
+    m_byTop.reset(height);
+    m_byBottom.reset(height);
     m_freeRectangles.clear();
+    m_freeAlive.assign(1, false);
+    m_nextFreeId = 1;
     appendFree(BinRect{0, 0, width, height, false});
 }
 
@@ -74,12 +84,12 @@ void MaxRectsBinPack::insert(const QList<Sprite>& sprites, QList<BinRect>& desti
     for (Group& group : groups)
         group.candidate = bestCandidate(group.size.width(), group.size.height(), heuristic, m_freeRectangles);
 
-    // Except for contact scoring, a best node only changes when its free rectangle goes
-    // away or a new free rectangle beats it; new rectangles come after all old ones in
-    // the list, so they win only when strictly better, exactly as a full scan decides.
-    const bool cacheable = heuristic != ContactPoint;
-    QSet<quint64> alive;
-    QVector<BinRect> added;
+    // A best node stays best until its free rectangle goes away or another candidate
+    // beats it. Only candidates in the new free rectangles are new; and a contact score
+    // only grows, only for candidates in a free rectangle that shares an edge with the
+    // placed node. So those are the only challengers, and the result is the full scan's.
+    const bool contact = heuristic == ContactPoint;
+    QVector<BinRect> challengers;
     while (!groups.isEmpty()) {
         int best = -1;
         for (int g = 0; g < groups.size(); ++g) {
@@ -103,27 +113,42 @@ void MaxRectsBinPack::insert(const QList<Sprite>& sprites, QList<BinRect>& desti
         if (++groups[best].next == groups.at(best).indexes.size())
             groups.removeAt(best);
 
-        alive.clear();
-        added.clear();
+        challengers.clear();
         for (const BinRect& free : qAsConst(m_freeRectangles)) {
-            alive.insert(free.id);
-            if (free.id >= firstNewId)
-                added.append(free);
+            if (free.id >= firstNewId || (contact && sharesEdge(free, node)))
+                challengers.append(free);
         }
         for (Group& group : groups) {
             Candidate& c = group.candidate;
-            if (!cacheable || (c.freeRectId != 0 && !alive.contains(c.freeRectId))) {
+            if (c.freeRectId == 0)
+                continue; // fitted nowhere before; the free rectangles only shrink
+            if (!isFreeRectAlive(c.freeRectId)) {
                 c = bestCandidate(group.size.width(), group.size.height(), heuristic, m_freeRectangles);
                 continue;
             }
-            if (c.freeRectId == 0)
-                continue; // fitted nowhere before; the new pieces are smaller still
-            const Candidate challenger = bestCandidate(group.size.width(), group.size.height(), heuristic, added);
-            if (challenger.freeRectId != 0
-                && (challenger.score1 < c.score1 || (challenger.score1 == c.score1 && challenger.score2 < c.score2)))
+            if (contact && sharesEdge(c.node, node))
+                c.score1 = -contactPointScore(c.node.x, c.node.y, c.node.width, c.node.height);
+            const Candidate challenger = bestCandidate(group.size.width(), group.size.height(), heuristic, challengers);
+            if (challenger.freeRectId != 0 && isBetter(challenger, c))
                 c = challenger;
         }
     }
+}
+
+bool MaxRectsBinPack::isBetter(const Candidate& a, const Candidate& b)
+{
+    if (a.score1 != b.score1)
+        return a.score1 < b.score1;
+    if (a.score2 != b.score2)
+        return a.score2 < b.score2;
+    if (a.freeRectId != b.freeRectId)
+        return a.freeRectId < b.freeRectId;
+    return !a.node.rotated && b.node.rotated;
+}
+
+bool MaxRectsBinPack::isFreeRectAlive(quint64 id) const
+{
+    return id < m_freeAlive.size() && m_freeAlive[size_t(id)];
 }
 
 MaxRectsBinPack::Candidate MaxRectsBinPack::bestCandidate(int width, int height, int heuristic,
@@ -214,18 +239,10 @@ int MaxRectsBinPack::contactPointScore(int x, int y, int width, int height) cons
         score += height;
     if (y == 0 || y + height == m_binHeight)
         score += width;
-    const auto addVertical = [&](const QMultiHash<int, Interval>& index, int key) {
-        for (auto it = index.constFind(key); it != index.constEnd() && it.key() == key; ++it)
-            score += commonLength(it->first, it->second, y, y + height);
-    };
-    const auto addHorizontal = [&](const QMultiHash<int, Interval>& index, int key) {
-        for (auto it = index.constFind(key); it != index.constEnd() && it.key() == key; ++it)
-            score += commonLength(it->first, it->second, x, x + width);
-    };
-    addVertical(m_byLeft, x + width);
-    addVertical(m_byRight, x);
-    addHorizontal(m_byTop, y + height);
-    addHorizontal(m_byBottom, y);
+    score += m_byLeft.coveredLength(x + width, y, y + height);
+    score += m_byRight.coveredLength(x, y, y + height);
+    score += m_byTop.coveredLength(y + height, x, x + width);
+    score += m_byBottom.coveredLength(y, x, x + width);
     return score;
 }
 
@@ -235,17 +252,17 @@ void MaxRectsBinPack::placeRect(const BinRect& node)
     for (int i = 0; i < count; ++i) {
         const BinRect free = m_freeRectangles.at(i); // the split appends to the list
         if (splitFreeNode(free, node)) {
-            m_freeRectangles.removeAt(i);
+            removeFreeAt(i);
             --i;
             --count;
         }
     }
     pruneFreeList(count);
     m_usedRectangles.append(node);
-    m_byLeft.insert(node.x, Interval(node.y, node.y + node.height));
-    m_byRight.insert(node.x + node.width, Interval(node.y, node.y + node.height));
-    m_byTop.insert(node.y, Interval(node.x, node.x + node.width));
-    m_byBottom.insert(node.y + node.height, Interval(node.x, node.x + node.width));
+    m_byLeft.add(node.x, node.y, node.y + node.height);
+    m_byRight.add(node.x + node.width, node.y, node.y + node.height);
+    m_byTop.add(node.y, node.x, node.x + node.width);
+    m_byBottom.add(node.y + node.height, node.x, node.x + node.width);
 }
 
 bool MaxRectsBinPack::appendFree(const BinRect& rect)
@@ -254,7 +271,16 @@ bool MaxRectsBinPack::appendFree(const BinRect& rect)
     free.rotated = false;
     free.id = m_nextFreeId++;
     m_freeRectangles.append(free);
+    if (m_freeAlive.size() <= free.id)
+        m_freeAlive.resize(size_t(free.id) * 2 + 1, false);
+    m_freeAlive[size_t(free.id)] = true;
     return true;
+}
+
+void MaxRectsBinPack::removeFreeAt(int index)
+{
+    m_freeAlive[size_t(m_freeRectangles.at(index).id)] = false;
+    m_freeRectangles.removeAt(index);
 }
 
 bool MaxRectsBinPack::splitFreeNode(const BinRect& free, const BinRect& used)
@@ -296,7 +322,7 @@ void MaxRectsBinPack::pruneFreeList(int firstNew)
     for (int i = firstNew; i < m_freeRectangles.size(); ++i) {
         for (int j = 0; j < firstNew; ++j) {
             if (m_freeRectangles.at(i).isContainedIn(m_freeRectangles.at(j))) {
-                m_freeRectangles.removeAt(i);
+                removeFreeAt(i);
                 --i;
                 break;
             }
@@ -305,12 +331,12 @@ void MaxRectsBinPack::pruneFreeList(int firstNew)
     for (int i = firstNew; i < m_freeRectangles.size(); ++i) {
         for (int j = i + 1; j < m_freeRectangles.size(); ++j) {
             if (m_freeRectangles.at(i).isContainedIn(m_freeRectangles.at(j))) {
-                m_freeRectangles.removeAt(i);
+                removeFreeAt(i);
                 --i;
                 break;
             }
             if (m_freeRectangles.at(j).isContainedIn(m_freeRectangles.at(i))) {
-                m_freeRectangles.removeAt(j);
+                removeFreeAt(j);
                 --j;
             }
         }

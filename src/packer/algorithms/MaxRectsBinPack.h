@@ -1,12 +1,13 @@
 #pragma once
 
 #include "BinRect.h"
+#include "ContactEdgeIndex.h"
 #include "packer/sprites/Sprite.h"
 
 #include <QList>
-#include <QMultiHash>
-#include <QPair>
 #include <QVector>
+
+#include <vector>
 
 // The state of one bin of the maximal-rectangles method: the placed rectangles, every
 // maximal free rectangle, and edge indexes of the placed ones for contact scoring.
@@ -45,14 +46,17 @@ private:
     };
 
     Candidate bestCandidate(int width, int height, int heuristic, const QVector<BinRect>& freeRectangles) const;
+    // Whether a beats b in the order of a full scan: lower scores, then the earlier free
+    // rectangle (the free list is in ascending id order), then upright before turned.
+    static bool isBetter(const Candidate& a, const Candidate& b);
+    bool isFreeRectAlive(quint64 id) const;
     BinRect findPositionIn(const QVector<BinRect>& freeRectangles, int width, int height, int heuristic, int& score1,
                            int& score2) const;
     bool appendFree(const BinRect& rect);
+    void removeFreeAt(int index);
     bool splitFreeNode(const BinRect& freeNode, const BinRect& usedNode);
     // Removes free rectangles that lie inside others; rectangles from firstNew on are new.
     void pruneFreeList(int firstNew);
-
-    using Interval = QPair<int, int>;
 
     int m_binWidth = 0;
     int m_binHeight = 0;
@@ -60,9 +64,11 @@ private:
     QList<BinRect> m_usedRectangles;
     // Contiguous, since every placement scans it once per kind of sprite.
     QVector<BinRect> m_freeRectangles;
-    QMultiHash<int, Interval> m_byLeft;
-    QMultiHash<int, Interval> m_byRight;
-    QMultiHash<int, Interval> m_byTop;
-    QMultiHash<int, Interval> m_byBottom;
+    ContactEdgeIndex m_byLeft;
+    ContactEdgeIndex m_byRight;
+    ContactEdgeIndex m_byTop;
+    ContactEdgeIndex m_byBottom;
     quint64 m_nextFreeId = 1;
+    // Indexed by free rectangle id: whether it is still in the free list.
+    std::vector<bool> m_freeAlive;
 };

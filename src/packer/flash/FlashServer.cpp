@@ -4,6 +4,7 @@
 #include "packer/tree/SpriteFlashNode.h"
 
 #include <QCoreApplication>
+#include <QMutex>
 #include <QThread>
 #include <QTimer>
 
@@ -13,16 +14,30 @@ FlashServer::FlashServer()
     qRegisterMetaType<SpriteTreeNode::ErrorClass>("SpriteTreeNode::ErrorClass");
 }
 
+namespace {
+
+QMutex serverMutex;
+FlashServer* server = nullptr;
+
+} // namespace
+
 FlashServer* FlashServer::instance()
 {
-    static FlashServer* server = [] {
-        auto* created = new FlashServer();
+    QMutexLocker lock(&serverMutex);
+    if (!server) {
+        server = new FlashServer();
         QCoreApplication* application = QCoreApplication::instance();
-        if (application && created->thread() != application->thread())
-            created->moveToThread(application->thread());
-        return created;
-    }();
+        if (application && server->thread() != application->thread())
+            server->moveToThread(application->thread());
+    }
     return server;
+}
+
+void FlashServer::destroyInstance()
+{
+    QMutexLocker lock(&serverMutex);
+    delete server;
+    server = nullptr;
 }
 
 void FlashServer::newFlashLoader(const QString& fileName, SpriteFlashNode* node, QObject* receiver)

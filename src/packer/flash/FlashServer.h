@@ -21,6 +21,8 @@ public:
     // The server, created on the first call. Call it first on the main thread; a server
     // created elsewhere moves itself there.
     static FlashServer* instance();
+    // Deletes the server at the program's end; a later instance() makes a new one.
+    static void destroyInstance();
 
     // Applies to loaders created afterwards.
     void setTimeLimit(int msecs) { m_timeLimitMsecs = msecs; }

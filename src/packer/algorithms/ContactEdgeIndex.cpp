@@ -1,0 +1,33 @@
+#include "ContactEdgeIndex.h"
+
+#include <algorithm>
+
+void ContactEdgeIndex::reset(int extent)
+{
+    const size_t size = size_t(std::max(0, extent) + 1);
+    for (std::vector<Interval>& edges : m_edges)
+        edges.clear();
+    m_edges.resize(size);
+}
+
+void ContactEdgeIndex::add(int coordinate, int from, int to)
+{
+    if (coordinate < 0)
+        return;
+    if (size_t(coordinate) >= m_edges.size())
+        m_edges.resize(size_t(coordinate) + 1);
+    m_edges[size_t(coordinate)].push_back(Interval{from, to});
+}
+
+int ContactEdgeIndex::coveredLength(int coordinate, int from, int to) const
+{
+    if (coordinate < 0 || size_t(coordinate) >= m_edges.size())
+        return 0;
+    int length = 0;
+    for (const Interval& edge : m_edges[size_t(coordinate)]) {
+        if (edge.to < from || to < edge.from)
+            continue;
+        length += std::min(edge.to, to) - std::max(edge.from, from);
+    }
+    return length;
+}
