@@ -3,20 +3,16 @@
 // Shared by the tool-library tests: document windows that record what the window base
 // asks of them, a driver for modal dialogs, and a private set of user folders.
 
+#include "ModalDriver.h"
+
 #include "gtools/widgets/action/GAction.h"
 #include "gtools/widgets/mainwindow/GMainWindow.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QSettings>
 #include <QStringList>
-#include <QTimer>
-
-#include <functional>
 
 class TestDocumentWindow : public GMainWindow
 {
@@ -112,33 +108,6 @@ class ViewerWindow : public TestDocumentWindow
 public:
     Q_INVOKABLE ViewerWindow() = default;
 };
-
-// Calls action once a modal widget of type T is up (a message box, a file dialog); gives
-// up after a few seconds so that a missing dialog fails the test instead of hanging it.
-template <typename T>
-void onNextModal(std::function<void(T*)> action)
-{
-    auto* timer = new QTimer;
-    auto* clock = new QElapsedTimer;
-    clock->start();
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, clock, action] {
-        T* widget = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!widget && clock->elapsed() < 5000)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        delete clock;
-        if (widget)
-            action(widget);
-    });
-    timer->start();
-}
-
-inline void clickButton(QMessageBox* box, QMessageBox::StandardButton button)
-{
-    box->button(button)->click();
-}
 
 // Points the preference store and the runtime folder of this process (and of the
 // processes it starts) below root. Call before the application object exists.

@@ -1,5 +1,8 @@
 #include "AtlasmithApplication.h"
 
+#include "app/dialogs/ApplicationDialogs.h"
+#include "gtools/widgets/action/GAction.h"
+
 #include <QIcon>
 #include <QMessageBox>
 
@@ -9,6 +12,7 @@ AtlasmithApplication::AtlasmithApplication(int& argc, char** argv)
     initResources();
     initDde();
     setWindowIcon(QIcon(QStringLiteral(":/resources/Icon.png")));
+    m_installCommandLineToolAction = ApplicationDialogs::createInstallCommandLineToolAction(this);
 }
 
 AtlasmithApplication* AtlasmithApplication::instance()
@@ -30,4 +34,25 @@ void AtlasmithApplication::about(QWidget* parent)
            "<small>Icons and pictures drawn for %1.</small></p>")
             .arg(product, applicationVersion());
     QMessageBox::about(parent, tr("About %1").arg(product), text);
+}
+
+void AtlasmithApplication::showPreferences(QWidget* parent)
+{
+    ApplicationDialogs::runPreferences(parent);
+    emit syncSettings();
+}
+
+void AtlasmithApplication::showFeedbackDialog(QWidget* parent)
+{
+    ApplicationDialogs::showFeedbackDialog(parent);
+}
+
+void AtlasmithApplication::updateCheck(QWidget* parent)
+{
+    ApplicationDialogs::updateCheck(parent);
+}
+
+void AtlasmithApplication::installCommandLineClient()
+{
+    ApplicationDialogs::installCommandLineClient();
 }

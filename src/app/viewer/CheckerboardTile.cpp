@@ -7,13 +7,6 @@
 namespace {
 
 const int TileSize = 16;
-const QRgb DefaultFirstColor = 0xffffffff;
-const QRgb DefaultSecondColor = 0xffc4c4c4;
-
-QRgb gridColor(const char* key, QRgb defaultColor)
-{
-    return GlobalSettings().value(QLatin1String(key), defaultColor).toUInt();
-}
 
 } // namespace
 
@@ -36,10 +29,10 @@ QImage CheckerboardTile::fromPreferences()
 
 QRgb CheckerboardTile::firstGridColor()
 {
-    return gridColor("gridColor1", DefaultFirstColor);
+    return GlobalSettings().gridColor1();
 }
 
 QRgb CheckerboardTile::secondGridColor()
 {
-    return gridColor("gridColor2", DefaultSecondColor);
+    return GlobalSettings().gridColor2();
 }

@@ -1,13 +1,28 @@
 #include "GCrashLogCollector.h"
 
+#include "GCrashHandler.h"
 #include "GCrashLogCollectorImplDummy.h"
+#include "GCrashLogCollectorImplFolder.h"
 
 #include "settings/core/GSettings.h"
 
 const char* const GCrashLogCollector::lastCheckKey = "crashlogger-last-check";
 
+namespace {
+
+std::unique_ptr<GCrashLogCollectorImpl> platformCollector()
+{
+#ifdef Q_OS_UNIX
+    return std::make_unique<GCrashLogCollectorImplFolder>(GCrashHandler::defaultLogFolder());
+#else
+    return std::make_unique<GCrashLogCollectorImplDummy>();
+#endif
+}
+
+} // namespace
+
 GCrashLogCollector::GCrashLogCollector()
-    : impl(std::make_unique<GCrashLogCollectorImplDummy>())
+    : impl(platformCollector())
 {
 }
 
