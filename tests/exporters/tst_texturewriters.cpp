@@ -10,6 +10,8 @@
 #include "exporters/textures/ImageExporterUniversal.h"
 #include "exporters/textures/TextureFormats.h"
 
+#include <QBuffer>
+#include <QImageWriter>
 #include <QtTest>
 
 #include <csignal>
@@ -121,7 +123,7 @@ private slots:
     void allowedCombinationsDecodeElsewhere_data();
     void allowedCombinationsDecodeElsewhere();
     void jpgQuality();
-    void pngIsWrittenSmallest();
+    void pngKeepsPixelsAndStaysSmall();
     void resolutionInFiles_data();
     void resolutionInFiles();
     void universalFormatsAndOptions_data();
@@ -300,18 +302,36 @@ void TestTextureWriters::jpgQuality()
     QCOMPARE(ImageExporterPng::qualityFor(QStringLiteral("a.bmp"), 40), -1);
 }
 
-// Quality 0 is Qt's strongest compression: the zlib stream of the image data says so.
-void TestTextureWriters::pngIsWrittenSmallest()
+// "Smallest files": our band encoder keeps every pixel of the composed sheet, and the file
+// is at most 1% larger than Qt's writer at its strongest compression.
+void TestTextureWriters::pngKeepsPixelsAndStaysSmall()
 {
     Settings settings;
+    settings.setBackgroundColor(0x40102030);
+    QList<PackedSprite> sprites;
+    for (int i = 0; i < 24; ++i) {
+        PackedSprite sprite = placedSprite(QStringLiteral("s%1").arg(i), noiseImage(QSize(30 + i, 20 + 2 * i), quint32(i)),
+                                           QPoint((i % 6) * 110 + 3, (i / 6) * 80 + 1));
+        sprite.setImage(sprite.cachedImage(), i % 2);
+        sprite.setRotated(i % 3 == 0);
+        sprites.append(sprite);
+    }
+    const PackedTexture texture = textureOf(QSize(701, 333), sprites);
     ImageExporterPng writer;
     writer.setFileName(path(QStringLiteral("smallest.png")));
-    writer.write(&settings, noisySheet());
+    writer.write(&settings, texture);
     const QByteArray png = fileContents(writer.fileName());
+    const QImage expected = ImageExporter::prepareImage(&settings, texture);
+    QVERIFY(QImage(writer.fileName()).convertToFormat(QImage::Format_ARGB32) == expected);
     const int data = png.indexOf("IDAT");
     QVERIFY(data > 0);
-    const auto zlibFlags = uchar(png.at(data + 5));
-    QCOMPARE(zlibFlags >> 6, 3); // FLEVEL 3: maximum compression
+    QCOMPARE(uchar(png.at(data + 5)) >> 6, 3); // FLEVEL 3: maximum compression
+
+    QBuffer qtFile;
+    QImageWriter qtWriter(&qtFile, "png");
+    qtWriter.setQuality(0);
+    QVERIFY(qtWriter.write(expected));
+    QVERIFY2(png.size() <= qtFile.data().size() * 1.01, qPrintable(QStringLiteral("%1 bytes against Qt's %2").arg(png.size()).arg(qtFile.data().size())));
 }
 
 void TestTextureWriters::resolutionInFiles_data()

@@ -37,11 +37,12 @@ AutoUpdater* Preferences::configuredUpdater()
 
 void Preferences::showUpdateOptions()
 {
-    AutoUpdater* updater = configuredUpdater();
-    ui->updatesNotConfiguredLabel->setVisible(!updater);
+    const bool configured = configuredUpdater();
+    ui->updatesNotConfiguredLabel->setVisible(!configured);
     for (QWidget* option : {ui->autoUpdatesCheckBox, ui->includeBetaUpdatesCheckBox,
                             ui->sendStatisticsCheckBox})
-        option->setEnabled(updater);
+        option->setEnabled(configured);
+    const AutoUpdater* updater = AutoUpdater::instance();
     if (!updater)
         return;
     ui->autoUpdatesCheckBox->setChecked(updater->autoUpdatesEnabled());

@@ -1,6 +1,7 @@
 #include "ImageExporter.h"
 
 #include "imagelib/ImageLoader.h"
+#include "SheetComposer.h"
 #include "StagedTextureFile.h"
 #include "settings/core/AtomicFileWriter.h"
 #include "settings/core/Error.h"
@@ -10,7 +11,6 @@
 
 #include <climits>
 #include <cmath>
-#include <cstring>
 
 using QtUniversalImageLoader::ImageLoader;
 using QtUniversalImageLoader::ImageLoaderOptions;
@@ -18,26 +18,6 @@ using QtUniversalImageLoader::ImageLoaderOptions;
 namespace {
 
 constexpr double InchesPerMetre = 39.37;
-
-// Copies the sprite's pixels over the sheet's without blending; painting would round
-// semi-transparent pixels through premultiplied alpha.
-void copyPixels(const QImage& spriteImage, const QPoint& position, QImage& sheet)
-{
-    const QImage source = spriteImage.format() == QImage::Format_ARGB32
-        ? spriteImage
-        : spriteImage.convertToFormat(QImage::Format_ARGB32);
-    const QRect target = QRect(position, source.size()).intersected(sheet.rect());
-    if (target.isEmpty())
-        return;
-    const int sourceLeft = target.left() - position.x();
-    const int sourceTop = target.top() - position.y();
-    const size_t rowBytes = size_t(target.width()) * sizeof(QRgb);
-    for (int row = 0; row < target.height(); ++row) {
-        const auto* from = reinterpret_cast<const QRgb*>(source.constScanLine(sourceTop + row)) + sourceLeft;
-        auto* to = reinterpret_cast<QRgb*>(sheet.scanLine(target.top() + row)) + target.left();
-        std::memcpy(to, from, rowBytes);
-    }
-}
 
 QString libraryFailureReason(const QString& format)
 {
@@ -88,16 +68,9 @@ QImage ImageExporter::prepareImage(const Settings* settings, const PackedTexture
     const QSize size = texture.size();
     if (size.width() < 1 || size.height() < 1)
         throw Error(12, QStringLiteral("Resulting image is empty."));
-    QImage sheet(size, QImage::Format_ARGB32);
+    QImage sheet = SheetComposer(texture, backgroundColour(settings)).rows(0, size.height());
     if (sheet.isNull())
         throw Error(53, QStringLiteral("Out of memory"));
-    sheet.fill(backgroundColour(settings));
-
-    const QList<PackedSprite> sprites = texture.sprites();
-    for (const PackedSprite& sprite : sprites) {
-        if (sprite.hasPosition())
-            copyPixels(sprite.image(), sprite.position(), sheet);
-    }
     if (settings->reduceBorderArtifacts())
         sheet = bleedAlpha(sheet, toQuantFormat(settings->outputFormat()));
     const int resolution = dotsPerMetre(settings->dpi());

@@ -1,6 +1,8 @@
 #include "ImageExporterPng.h"
 
+#include "SheetComposer.h"
 #include "TextureFormats.h"
+#include "imagelib/codecs/PngBandEncoder.h"
 #include "settings/core/AtomicFileWriter.h"
 #include "settings/core/Error.h"
 #include "settings/Settings.h"
@@ -8,6 +10,8 @@
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImageWriter>
+
+#include <algorithm>
 
 namespace {
 
@@ -38,9 +42,13 @@ void ImageExporterPng::write(const Settings* settings, const PackedTexture& text
 {
     if (needsSpecialTexture(settings->outputFormat()))
         throw Error(12, QStringLiteral("This texture format can not be used with png/jpg/bmp."));
+    const QString name = fileName();
+    if (qualityFor(name, settings->jpgQuality()) == 0) {
+        writePng(settings, texture);
+        return;
+    }
     const QImage image = prepareImage(settings, texture);
 
-    const QString name = fileName();
     const auto fail = [&name](const QString& reason) {
         return Error(12, QStringLiteral("Failed to write texture to file %1: %2").arg(name, reason));
     };
@@ -56,4 +64,35 @@ void ImageExporterPng::write(const Settings* settings, const PackedTexture& text
     QString reason;
     if (!AtomicFileWriter::write(name, encoded, &reason))
         throw fail(reason);
+}
+
+QByteArray ImageExporterPng::encodePng(const Settings* settings, const PackedTexture& texture)
+{
+    // Alpha bleeding spreads colour across the whole sheet; otherwise the sheet is
+    // composed and encoded a band at a time and never held whole.
+    if (settings->reduceBorderArtifacts())
+        return PngBandEncoder::encode(prepareImage(settings, texture));
+    const QSize size = texture.size();
+    if (size.width() < 1 || size.height() < 1)
+        throw Error(12, QStringLiteral("Resulting image is empty."));
+    const SheetComposer composer(texture, backgroundColour(settings));
+    const int resolution = dotsPerMetre(settings->dpi());
+    PngBandEncoder encoder(size, resolution, resolution);
+    const int bandRows = std::max(64, (1 << 18) / (4 * size.width()));
+    for (int top = 0; top < size.height(); top += bandRows) {
+        const QImage band = composer.rows(top, std::min(bandRows, size.height() - top));
+        if (band.isNull())
+            throw Error(53, QStringLiteral("Out of memory"));
+        encoder.addRows(band);
+    }
+    return encoder.finish();
+}
+
+void ImageExporterPng::writePng(const Settings* settings, const PackedTexture& texture)
+{
+    const QString name = fileName();
+    const QByteArray file = encodePng(settings, texture);
+    QString reason;
+    if (!AtomicFileWriter::write(name, file, &reason))
+        throw Error(12, QStringLiteral("Failed to write texture to file %1: %2").arg(name, reason));
 }

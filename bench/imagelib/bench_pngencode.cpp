@@ -1,0 +1,89 @@
+// PNG encoding of a sheet at "smallest files": Qt's writer at quality 0 (zlib level 9
+// on one thread, how the texture writer encoded before) against our band encoder on
+// the thread pool. Prints wall and CPU time, sizes, and whether the pixels are equal.
+// Usage: bench_pngencode [sheet.png]   (default: a generated 4096 x 4096 sheet)
+#include "BenchTools.h"
+#include "imagelib/codecs/PngBandEncoder.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QRandomGenerator>
+#include <QThread>
+
+#include <ctime>
+
+namespace {
+
+double cpuSeconds()
+{
+    return double(std::clock()) / CLOCKS_PER_SEC;
+}
+
+// Sprites of smooth colour with noisy edges on a transparent sheet, like a packed atlas.
+QImage generatedSheet()
+{
+    QImage sheet(4096, 4096, QImage::Format_ARGB32);
+    sheet.fill(Qt::transparent);
+    QRandomGenerator random(28);
+    for (int cellY = 0; cellY < 4096; cellY += 64) {
+        for (int cellX = 0; cellX < 4096; cellX += 64) {
+            const QRgb colour = random.generate() | 0xff000000u;
+            for (int y = 2; y < 62; ++y) {
+                auto* line = reinterpret_cast<QRgb*>(sheet.scanLine(cellY + y));
+                for (int x = 2; x < 62; ++x)
+                    line[cellX + x] = (x + y) % 9 == 0 ? random.generate() : colour - QRgb(x + y);
+            }
+        }
+    }
+    return sheet;
+}
+
+template<typename Encode>
+QByteArray timed(const QString& label, Encode encode)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const double cpu = cpuSeconds();
+    const QByteArray file = encode();
+    BenchTools::out() << QStringLiteral("  %1 %2 ms wall  %3 s CPU  %4 bytes\n")
+                             .arg(label, -34)
+                             .arg(timer.elapsed(), 6)
+                             .arg(cpuSeconds() - cpu, 6, 'f', 2)
+                             .arg(file.size());
+    BenchTools::out().flush();
+    return file;
+}
+
+QImage decoded(const QByteArray& file)
+{
+    QBuffer buffer;
+    buffer.setData(file);
+    return QImageReader(&buffer, "png").read().convertToFormat(QImage::Format_ARGB32);
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QImage sheet = argc > 1 ? QImage(QString::fromLocal8Bit(argv[1])).convertToFormat(QImage::Format_ARGB32)
+                                  : generatedSheet();
+    BenchTools::out() << QStringLiteral("Sheet %1 x %2, %3 threads\n")
+                             .arg(sheet.width())
+                             .arg(sheet.height())
+                             .arg(QThread::idealThreadCount());
+    const QByteArray qtFile = timed(QStringLiteral("Qt writer, quality 0"), [&] {
+        QBuffer buffer;
+        QImageWriter writer(&buffer, "png");
+        writer.setQuality(0);
+        writer.write(sheet);
+        return buffer.data();
+    });
+    const QByteArray bandFile = timed(QStringLiteral("band encoder"), [&] { return PngBandEncoder::encode(sheet); });
+    BenchTools::out() << QStringLiteral("  size %1%  pixels %2\n")
+                             .arg(100.0 * (bandFile.size() - qtFile.size()) / qtFile.size(), 0, 'f', 2)
+                             .arg(decoded(bandFile) == sheet ? QStringLiteral("identical") : QStringLiteral("DIFFER"));
+    return 0;
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFuture>
+#include <QImage>
+#include <QList>
+#include <QSize>
+
+// Writes a 32-bit image as an 8-bit RGBA PNG, band by band from the top, so that the
+// whole image never has to exist at once. Each band's rows are filtered (per row the
+// filter with the smallest sum of absolute differences) and compressed on the thread
+// pool as a piece of one zlib stream, primed with the end of the band before it, so
+// the file stays about as small as a single-threaded encoder's.
+class PngBandEncoder
+{
+public:
+    PngBandEncoder(const QSize& size, int dotsPerMetreX, int dotsPerMetreY);
+    ~PngBandEncoder();
+    PngBandEncoder(const PngBandEncoder&) = delete;
+    PngBandEncoder& operator=(const PngBandEncoder&) = delete;
+
+    // The next rows of the image, as wide as the image.
+    void addRows(const QImage& rows);
+    // The whole file; empty when fewer rows than the image's height were added.
+    QByteArray finish();
+
+    static QByteArray encode(const QImage& image);
+
+private:
+    struct Band;
+    struct Piece
+    {
+        QByteArray data;
+        quint32 adler = 1;
+        qint64 length = 0;
+    };
+    static Piece compressBand(const Band& band, int rowLength);
+    void collectFinished(bool all);
+
+    QSize m_size;
+    int m_dotsPerMetreX;
+    int m_dotsPerMetreY;
+    int m_rowsAdded = 0;
+    QByteArray m_tail; // the last RGBA rows added
+    bool m_tailStartsImage = true;
+    quint32 m_adler = 1;
+    QList<QFuture<Piece>> m_pending; // compressed bands, in order
+    QByteArray m_compressed;
+    int m_maxPending;
+};
