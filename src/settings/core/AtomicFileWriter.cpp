@@ -1,7 +1,9 @@
 #include "AtomicFileWriter.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryFile>
 
 #include <cerrno>
 #include <cstring>
@@ -20,12 +22,17 @@ QString absolute(const QString& fileName)
 }
 
 // The size of the open file as the file system records it, or -1.
-qint64 sizeOnDisk(const QSaveFile& file)
+qint64 sizeOnDisk(int descriptor)
 {
     struct stat status;
-    if (file.handle() < 0 || fstat(file.handle(), &status) != 0)
+    if (descriptor < 0 || fstat(descriptor, &status) != 0)
         return -1;
     return qint64(status.st_size);
+}
+
+QString shortWriteReason(qint64 written, qint64 expected)
+{
+    return QStringLiteral("only %1 of %2 bytes could be written (is the disk full?)").arg(qMax<qint64>(written, 0)).arg(expected);
 }
 
 // Writes straight to the descriptor, so that the system's own reason for a short write
@@ -72,12 +79,9 @@ bool AtomicFileWriter::write(const QString& fileName, const QByteArray& data, QS
         return fail(writeError);
     // A full disk or a file-size limit can cut a write short without the device
     // reporting it; the size on disk tells.
-    const qint64 written = sizeOnDisk(*file);
-    if (written != data.size()) {
-        return fail(QStringLiteral("only %1 of %2 bytes could be written (is the disk full?)")
-                        .arg(qMax<qint64>(written, 0))
-                        .arg(data.size()));
-    }
+    const qint64 written = sizeOnDisk(file->handle());
+    if (written != data.size())
+        return fail(shortWriteReason(written, data.size()));
     if (heldBy) {
         heldBy->m_files.push_back(std::move(file));
         return true;
@@ -85,6 +89,34 @@ bool AtomicFileWriter::write(const QString& fileName, const QByteArray& data, QS
     step = Replacing;
     if (!file->commit())
         return fail(QString());
+    return true;
+}
+
+bool AtomicFileWriter::writeNew(const QString& fileName, const QByteArray& data, QString* errorMessage)
+{
+    const QFileInfo target(fileName);
+    const auto fail = [errorMessage](const QString& reason) {
+        if (errorMessage)
+            *errorMessage = reason;
+        return false;
+    };
+    if (target.exists() || target.isSymLink())
+        return fail(QStringLiteral("the file already exists"));
+    QTemporaryFile file(target.absoluteDir().filePath(QLatin1Char('.') + target.fileName() + QStringLiteral(".XXXXXX")));
+    if (!file.open())
+        return fail(file.errorString());
+    const QString writeError = writeAll(file.handle(), data);
+    if (!writeError.isEmpty())
+        return fail(writeError);
+    const qint64 written = sizeOnDisk(file.handle());
+    if (written != data.size())
+        return fail(shortWriteReason(written, data.size()));
+    if (::fsync(file.handle()) != 0)
+        return fail(QString::fromLocal8Bit(std::strerror(errno)));
+    // Renaming a temporary file refuses to replace an existing one.
+    if (!file.rename(target.absoluteFilePath()))
+        return fail(QFileInfo::exists(target.absoluteFilePath()) ? QStringLiteral("the file already exists") : file.errorString());
+    file.setAutoRemove(false);
     return true;
 }
 

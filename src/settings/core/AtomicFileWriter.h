@@ -29,6 +29,11 @@ public:
     static bool write(const QString& fileName, const QByteArray& data, QString* errorMessage = nullptr,
                       Step* failedStep = nullptr);
 
+    // Writes a file that must not exist yet, with the same checks; never replaces a file,
+    // also not one that appears while this one is written. The new file is readable by
+    // its owner only. Not held back by a batch.
+    static bool writeNew(const QString& fileName, const QByteArray& data, QString* errorMessage = nullptr);
+
     // While a batch lives, write() on its thread writes and checks each file under its
     // temporary name but holds back the rename; commit() then moves the held files into
     // place in the order they were written. A batch destroyed before commit() discards
