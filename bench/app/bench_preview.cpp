@@ -30,24 +30,6 @@
 
 namespace {
 
-void writeSprites(const QString& folder, int count)
-{
-    QRandomGenerator random(count);
-    for (int i = 0; i < count; ++i) {
-        const int width = 8 + int(random.bounded(56));
-        const int height = 8 + int(random.bounded(56));
-        QImage image(width, height, QImage::Format_ARGB32);
-        image.fill(Qt::transparent);
-        const QRgb colour = qRgba(int(random.bounded(256)), int(random.bounded(256)), int(random.bounded(256)), 255);
-        for (int y = 2; y < height - 2; ++y) {
-            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-            for (int x = 2 + (y % 3); x < width - 2; ++x)
-                line[x] = colour;
-        }
-        image.save(QStringLiteral("%1/sprite%2.png").arg(folder).arg(i, 5, 10, QLatin1Char('0')), "PNG");
-    }
-}
-
 qint64 threadCpuNanoseconds()
 {
     timespec now{};
@@ -242,7 +224,7 @@ int main(int argc, char* argv[])
     const int count = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 1000;
     const int rounds = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 5;
     QTemporaryDir sprites;
-    writeSprites(sprites.path(), count);
+    BenchTools::writeSprites(sprites.path(), count);
 
     BenchTools::out() << QStringLiteral("Live preview, %1 sprites, median of %2 rounds\n").arg(count).arg(rounds);
     {
