@@ -13,6 +13,7 @@ mkdir -p "$shots"
 
 work=$(mktemp -d)
 pid=""
+main=""
 cleanup() {
   [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
   rm -rf "$work"
@@ -36,20 +37,25 @@ fail() {
 
 step() { echo "-- $*"; }
 
+# The main window (and what lies over it), or the whole screen before there is one.
 screenshot() {
-  import -window root "$shots/e2e_desktop_$1.png" 2>/dev/null || true
+  local area=()
+  if [ -n "${main:-}" ] && xdotool getwindowgeometry "$main" >/dev/null 2>&1; then
+    eval "$(xdotool getwindowgeometry --shell "$main")"
+    area=(-crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage)
+  fi
+  import -window root "${area[@]}" "$shots/e2e_desktop_$1.png" 2>/dev/null || true
 }
 
 visible_windows() {
   xdotool search --onlyvisible --pid "$pid" 2>/dev/null | sort || true
 }
 
-# Waits for a visible, named window of the program that is not in the given list.
-wait_for_new_window() {
-  local known=$1
+# Waits for a visible window of the program with the given title.
+wait_for_window_named() {
   for _ in $(seq 150); do
     for w in $(visible_windows); do
-      if ! grep -qx "$w" <<<"$known" && [ -n "$(xdotool getwindowname "$w" 2>/dev/null)" ]; then
+      if [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$1" ]; then
         echo "$w"
         return 0
       fi
@@ -77,10 +83,10 @@ keys() {
   sleep 0.3
 }
 
-# Types a file name into the file dialog that has just opened and accepts it.
+# Types a file name into the file dialog with the given title and accepts it.
 answer_file_dialog() {
-  local known=$1 name=$2 dialog
-  dialog=$(wait_for_new_window "$known") || fail "no file dialog for $name"
+  local title=$1 name=$2 dialog
+  dialog=$(wait_for_window_named "$title") || fail "no dialog \"$title\" for $name"
   focus "$dialog"
   keys ctrl+a
   xdotool type --delay 15 "$name"
@@ -102,12 +108,26 @@ close_other_windows() {
   focus "$main"
 }
 
+# The largest of the program's windows.
+largest_window() {
+  local best="" best_area=0 w WIDTH HEIGHT
+  for w in $(visible_windows); do
+    eval "$(xdotool getwindowgeometry --shell "$w" | grep -E '^(WIDTH|HEIGHT)=')"
+    if [ $((WIDTH * HEIGHT)) -gt "$best_area" ]; then
+      best=$w
+      best_area=$((WIDTH * HEIGHT))
+    fi
+  done
+  echo "$best"
+}
+
 start_program() {
   "$program" "$@" &
   pid=$!
-  main=$(wait_for_new_window "") || fail "no main window"
-  # A first start greets the user with the command-line tool page.
+  wait_for_window_named "Atlasmith" >/dev/null || fail "no main window"
+  # A first start greets the user with the command-line tool page over the main window.
   sleep 2
+  main=$(largest_window)
   close_other_windows
 }
 
@@ -120,19 +140,24 @@ screenshot "1_started"
 step "add the sample sprites through Add Folder"
 keys alt+e
 keys Down Return  # from "Add Sprites" to "Add Folder"
-answer_file_dialog "$main" "$work/sprites"
-sleep 3
+answer_file_dialog "Open Sprites Folder" "$work/sprites"
+# The sheet replaces the welcome picture once the preview has been packed.
+for _ in $(seq 40); do
+  sleep 0.5
+  screenshot "2_sprites_added"
+  difference=$(compare -metric AE "$shots/e2e_desktop_1_started.png" \
+                 "$shots/e2e_desktop_2_sprites_added.png" null: 2>&1 || true)
+  [ "${difference%% *}" != "0" ] && break
+done
+[ "${difference%% *}" != "0" ] || fail "the sheet did not change after adding sprites"
+sleep 1
 screenshot "2_sprites_added"
-if compare -metric AE "$shots/e2e_desktop_1_started.png" "$shots/e2e_desktop_2_sprites_added.png" \
-     null: 2>&1 | grep -qx 0; then
-  fail "the sheet did not change after adding sprites"
-fi
 
-step "publish with Ctrl+P, choosing the data and texture file names"
+step "publish with Ctrl+P, choosing the data file name; the texture is named after it"
 focus "$main"
 keys ctrl+p
-answer_file_dialog "$main" "$out/sheet.plist"
-answer_file_dialog "$main" "$out/sheet.png"
+answer_file_dialog "Select a data file name" "$out/sheet.plist"
+wait_for_window_named "Publish..." >/dev/null || fail "no publish dialog"
 for _ in $(seq 100); do
   [ -s "$out/sheet.plist" ] && [ -s "$out/sheet.png" ] && break
   sleep 0.2
@@ -143,7 +168,8 @@ screenshot "3_published"
 [ -s "$out/sheet.plist" ] || fail "no data file was written"
 
 step "read the outputs back"
-file "$out/sheet.png" | grep -q "PNG image data" || fail "the texture is no PNG"
+[ "$(head -c 8 "$out/sheet.png" | od -An -tx1 | tr -d ' \n')" = "89504e470d0a1a0a" ] ||
+  fail "the texture is no PNG"
 for sprite in block.png coin.png heart.png items/gem.png items/gem-copy.png; do
   grep -q "<key>$sprite</key>" "$out/sheet.plist" || fail "$sprite is missing in the data file"
 done
@@ -154,7 +180,8 @@ data_time=$(mtime "$out/sheet.plist")
 texture_time=$(mtime "$out/sheet.png")
 focus "$main"
 keys ctrl+p
-sleep 3
+wait_for_window_named "Publish..." >/dev/null || fail "no publish dialog"
+sleep 2
 screenshot "4_published_again"
 [ "$(mtime "$out/sheet.plist")" = "$data_time" ] || fail "an unchanged sheet was written again"
 [ "$(mtime "$out/sheet.png")" = "$texture_time" ] || fail "an unchanged texture was written again"
@@ -163,7 +190,7 @@ close_other_windows
 step "save the project"
 focus "$main"
 keys ctrl+s
-answer_file_dialog "$main" "$out/sheet.ams"
+answer_file_dialog "Save document" "$out/sheet.ams"
 [ -s "$out/sheet.ams" ] || fail "the project was not saved"
 sleep 1
 screenshot "5_saved"
@@ -183,7 +210,9 @@ sleep 3
 screenshot "6_reopened"
 focus "$main"
 keys ctrl+p
-sleep 3
+wait_for_window_named "Publish..." >/dev/null || fail "no publish dialog after reopening"
+sleep 2
+screenshot "7_reopened_published"
 [ "$(mtime "$out/sheet.plist")" = "$data_time" ] || fail "the reopened project is not the published sheet"
 close_other_windows
 keys ctrl+q

@@ -3,10 +3,12 @@
 
 #include "app/application/AtlasmithApplication.h"
 #include "app/controller/Global.h"
+#include "app/panels/TextureSettings.h"
 #include "app/dialogs/StartupWizard.h"
 #include "app/preview/SpriteSheetScene.h"
 #include "app/preview/TextureWindow.h"
 #include "app/preview/ZoomWidget.h"
+#include "app/publish/PublishDialog.h"
 #include "app/tree/RemovalWarning.h"
 #include "app/tree/SpriteTreeView.h"
 #include "app/tree/TreeModel.h"
@@ -28,6 +30,7 @@
 #include <QSettings>
 #include <QStatusBar>
 #include <QThread>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -64,7 +67,9 @@ MainWindow::MainWindow()
     , m_statusIcon(new QLabel)
     , m_spinner(new GSpinner)
 {
-    StartupWizard::showAtStartIfNeeded(); // the first window of a run only
+    // Once this window is up, so that the modal page is not hidden behind it. Only the
+    // first window of a run shows it.
+    QTimer::singleShot(0, this, [] { StartupWizard::showAtStartIfNeeded(); });
     createController();
     createActions();
     createMenusAndToolBars();
@@ -76,6 +81,9 @@ MainWindow::MainWindow()
     createStatusBar();
     announceCrashWithOpenGL();
     restoreWindowSettings();
+    // The dock shows whichever project the window holds.
+    m_textureSettings->setSettings(m_global->settings());
+    connect(m_global, &Global::settingsChanged, m_textureSettings, &TextureSettings::setSettings);
     connect(GImageCache::instance(), &GImageCache::lowMemoryWarning, this,
             &MainWindow::lowMemoryWarning, Qt::QueuedConnection);
 }
@@ -223,6 +231,13 @@ QWidget* MainWindow::createCentralWidget()
 
 void MainWindow::createDocks()
 {
+    m_textureSettings = new TextureSettings(this);
+    addDockWidget(Qt::LeftDockWidgetArea, m_textureSettings);
+    m_viewMenu->addAction(m_textureSettings->toggleViewAction());
+    m_textureSettings->toggleViewAction()->setEnabled(true);
+    connect(m_textureSettings, &TextureSettings::changeBackgroundColor,
+            m_global->spriteSheetScene(), &SpriteSheetScene::setBackgroundColor);
+
 
     m_spriteTreeView = new SpriteTreeView(m_global, this);
     m_spriteTreeView->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
@@ -283,6 +298,10 @@ bool MainWindow::loadFile(const QString& fileName)
 
 bool MainWindow::saveFile(const QString& fileName)
 {
+    const GFileName projectFile(fileName);
+    m_textureSettings->populateTextureName(projectFile);
+    m_textureSettings->populateDataName(projectFile);
+    m_textureSettings->populateJavaName(projectFile);
     try {
         m_global->settings()->saveToFile(fileName);
     } catch (const Error& error) {
@@ -381,6 +400,25 @@ void MainWindow::addSpriteFolder()
 
 void MainWindow::publish()
 {
+    if (!m_textureSettings->askForMissingOutputNames())
+        return;
+    m_textureSettings->checkSpecialInfo();
+    try {
+        startPublishJob();
+    } catch (const Error& error) {
+        QMessageBox::warning(this, tr("Error"), error.message);
+    }
+    GlobalSettings().setValue(QLatin1String(LastExporterKey), m_global->settings()->dataFormat());
+}
+
+void MainWindow::startPublishJob()
+{
+    auto* dialog = new PublishDialog(this);
+    dialog->show();
+    auto* job = new PackerJob(m_global->atlasmith(), PackerJob::Publish,
+                              static_cast<Settings*>(m_global->settings()->clone()));
+    dialog->watch(job);
+    m_global->launchJob(job);
 }
 
 void MainWindow::deleteSprites()

@@ -69,7 +69,6 @@ private:
     void createStatusBar();
     void announceCrashWithOpenGL();
     void showStatus(const QString& text, const QString& iconName);
-    bool askForOutputNames();
     void startPublishJob();
     GAction* createAction(const QString& iconFile, const QString& text,
                           const QString& statusTip, void (MainWindow::*slot)());
