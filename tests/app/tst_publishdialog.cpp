@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -79,6 +80,7 @@ private slots:
     void filters();
     void abortWaitsForTheJob();
     void closeButtonAbortsToo();
+    void publishThroughTheController();
 };
 
 void PublishDialogTest::init()
@@ -247,6 +249,42 @@ void PublishDialogTest::closeButtonAbortsToo()
     QCOMPARE(dialog->state(), PublishDialog::Aborting);
     QTRY_VERIFY(dialog.isNull());
     delete job;
+}
+
+// A publish run handed to the window's controller, as the window's publish action does:
+// the dialog follows it to the end; a second run finds nothing changed.
+void PublishDialogTest::publishThroughTheController()
+{
+    QTemporaryDir folder;
+    auto* project = Settings::loadDefaults();
+    makeSprite(folder.filePath(QStringLiteral("sprites/a.png")), QSize(10, 10), Qt::red);
+    makeSprite(folder.filePath(QStringLiteral("sprites/b.png")), QSize(6, 14), Qt::blue);
+    project->addFiles({folder.filePath(QStringLiteral("sprites"))});
+    project->setTextureFileName(GFileName(folder.filePath(QStringLiteral("out/sheet.png"))));
+    project->setDataFileName(GFileName(folder.filePath(QStringLiteral("out/sheet.plist"))));
+    Global* global = createController(project);
+
+    QStringList lastLines;
+    for (int run = 0; run < 2; ++run) {
+        QPointer<PublishDialog> dialog = new PublishDialog(nullptr);
+        dialog->show();
+        auto* job = new PackerJob(global->atlasmith(), PackerJob::Publish,
+                                  static_cast<Settings*>(global->settings()->clone()));
+        dialog->watch(job);
+        global->launchJob(job);
+        QTRY_COMPARE_WITH_TIMEOUT(dialog->state(), PublishDialog::Finished, 20000);
+        QCOMPARE(dialog->errorCount(), 0);
+        const Form form(dialog);
+        for (int row = 0; row < form.log->count(); ++row)
+            QCOMPARE(kindOf(form.log, row), PublishDialog::StepDone);
+        lastLines = shownLines(form.log);
+        QVERIFY(QFileInfo::exists(folder.filePath(QStringLiteral("out/sheet.png"))));
+        form.pushButton->click();
+        settle();
+        QVERIFY(dialog.isNull());
+    }
+    QVERIFY2(lastLines.join(QLatin1Char('\n')).contains(QStringLiteral("Nothing to do")), qPrintable(lastLines.join('|')));
+    QVERIFY(shutDownController(global));
 }
 
 ATLASMITH_APP_TEST_MAIN(PublishDialogTest)

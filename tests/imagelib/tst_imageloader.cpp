@@ -1,10 +1,10 @@
 #include "imagelib/ImageConversion.h"
 #include "imagelib/ImageLoader.h"
+#include "imagelib/ParallelMap.h"
 #include "imagelib/plugins/QtFallbackLoaderPlugin.h"
 
 #include <QGuiApplication>
 #include <QTemporaryDir>
-#include <QtConcurrent>
 
 #include <algorithm>
 #include <functional>
@@ -356,12 +356,17 @@ void TestImageLoader::loadsConcurrently()
             files << fileName;
         }
     }
-    const std::function<QImage(const QString&)> load = [loader](const QString& fileName) {
-        return loader->load(fileName);
+    struct Load
+    {
+        QString fileName;
+        QImage image;
     };
-    const QList<QImage> images = QtConcurrent::blockingMapped<QList<QImage>>(files, load);
-    for (const QImage& image : images)
-        QCOMPARE(image.size(), source.size());
+    QVector<Load> loads;
+    for (const QString& fileName : qAsConst(files))
+        loads.append({fileName, QImage()});
+    parallelMap(loads, [loader](Load& load) { load.image = loader->load(load.fileName); });
+    for (const Load& load : qAsConst(loads))
+        QCOMPARE(load.image.size(), source.size());
 }
 
 void TestImageLoader::namesWithoutClaimedExtensionFail_data()

@@ -2,6 +2,7 @@
 
 #include "settings/model/AlgorithmSettings.h"
 #include "MaxRectsBinPack.h"
+#include "imagelib/ParallelMap.h"
 
 #include <QFuture>
 #include <QThread>
@@ -65,10 +66,18 @@ QList<BinRect> AlgorithmMaxRects::packBin(const PackerInput& input, const QSize&
         }
     } else {
         QVector<QFuture<void>> runs;
-        for (int i = 0; i < heuristics.size(); ++i)
-            runs.append(QtConcurrent::run(heuristicPool(), [&, i] { results[i] = runHeuristic(heuristics.at(i)); }));
+        ThreadHandOver handOver;
+        handOver.fork();
+        for (int i = 0; i < heuristics.size(); ++i) {
+            runs.append(QtConcurrent::run(heuristicPool(), [&, i] {
+                handOver.started();
+                results[i] = runHeuristic(heuristics.at(i));
+                handOver.finished();
+            }));
+        }
         for (QFuture<void>& run : runs)
             run.waitForFinished();
+        handOver.join();
     }
 
     QList<BinRect> best;

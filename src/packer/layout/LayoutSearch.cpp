@@ -1,5 +1,6 @@
 #include "LayoutSearch.h"
 
+#include "imagelib/ParallelMap.h"
 #include "packer/Abortable.h"
 #include "packer/algorithms/Algorithm.h"
 #include "packer/algorithms/AlgorithmRegistry.h"
@@ -9,7 +10,6 @@
 #include <QMap>
 #include <QThreadPool>
 #include <QVector>
-#include <QtConcurrent>
 
 #include <algorithm>
 
@@ -236,7 +236,7 @@ void LayoutSearch::runBatch(const Algorithm* algorithm, const PackerInput& input
         if (!computed.at(i))
             misses.append(Job{i, sized, key, PackedResult()});
     }
-    QtConcurrent::blockingMap(misses, [algorithm](Job& job) { job.result = algorithm->pack(job.input); });
+    parallelMap(misses, [algorithm](Job& job) { job.result = algorithm->pack(job.input); });
     for (const Job& job : qAsConst(misses)) {
         rememberRun(job.key, job.result);
         results[job.index] = job.result;

@@ -2,6 +2,7 @@
 
 #include "LoadFlashVisitor.h"
 #include "imagelib/ImageLoader.h"
+#include "imagelib/ParallelMap.h"
 #include "LoadSpriteVisitor.h"
 #include "MarkDuplicatedVisitor.h"
 #include "packer/PackerConsole.h"
@@ -21,7 +22,6 @@
 #include <QMutexLocker>
 #include <QRegularExpression>
 #include <QTimer>
-#include <QtConcurrent>
 
 SpriteFileTreeModel::SpriteFileTreeModel(QObject* parent)
     : QObject(parent)
@@ -192,7 +192,7 @@ void SpriteFileTreeModel::load(const Abortable* job)
     LoadSpriteVisitor collectFiles;
     m_root.accept(&collectFiles);
     QtUniversalImageLoader::ImageLoader::instance(); // built once, before the pool reads it
-    QtConcurrent::blockingMap(collectFiles.nodes, [](SpriteFileNode* node) { node->load(); });
+    parallelMap(collectFiles.nodes, [](SpriteFileNode* node) { node->load(); });
 
     auto* flash = new LoadFlashVisitor(job);
     connect(flash, &LoadFlashVisitor::allFlashLoaded, this, &SpriteFileTreeModel::allFlashLoaded);

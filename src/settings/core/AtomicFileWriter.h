@@ -11,4 +11,9 @@ class AtomicFileWriter
 public:
     // Returns false and sets errorMessage when the file could not be written.
     static bool write(const QString& fileName, const QByteArray& data, QString* errorMessage = nullptr);
+
+    // Writes a file that must not exist yet, with the same checks; never replaces a file,
+    // also not one that appears while this one is written. The new file is readable by
+    // its owner only.
+    static bool writeNew(const QString& fileName, const QByteArray& data, QString* errorMessage = nullptr);
 };
