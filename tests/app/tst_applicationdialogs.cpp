@@ -2,6 +2,7 @@
 // changed however they close), feedback, the manual update check and the command-line
 // tool, which the first window of a run offers and every window's File menu holds.
 #include "AppTestSupport.h"
+#include "StartupWizardTestSupport.h"
 #include "../gtools/LocalHttpServer.h"
 #include "../gtools/ModalDriver.h"
 #include "../gtools/RecordingServices.h"
@@ -21,16 +22,6 @@
 #include <QNetworkProxy>
 
 namespace {
-
-QList<StartupWizard*> openWizards()
-{
-    QList<StartupWizard*> wizards;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* wizard = qobject_cast<StartupWizard*>(widget); wizard && wizard->isVisible())
-            wizards.append(wizard);
-    }
-    return wizards;
-}
 
 void destroyWindow(MainWindow* window)
 {
