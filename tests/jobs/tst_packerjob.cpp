@@ -29,6 +29,7 @@ private slots:
     void publishWritesAndSkipsUnchanged();
     void abortBeforeFirstStep();
     void spritesThatDoNotFit();
+    void nothingToWriteNamesTheEmptyEntries();
     void identicalLayoutVariantsHoldScaledPixels_data();
     void identicalLayoutVariantsHoldScaledPixels();
     void repackedVariantsAndTheirChecks_data();
@@ -200,6 +201,15 @@ void TestPackerJob::spritesThatDoNotFit()
     QCOMPARE(run.errors, QStringList{QStringLiteral("Not all sprites could be packed into the texture!")});
     QCOMPARE(run.warnings, QStringList{QStringLiteral("huge.png")});
     QVERIFY(QFile::exists(m_dir.filePath(QStringLiteral("big-out/sheet-hd.png"))));
+}
+
+void TestPackerJob::nothingToWriteNamesTheEmptyEntries()
+{
+    const QString empty = m_dir.filePath(QStringLiteral("nothing"));
+    QVERIFY(QDir().mkpath(empty));
+    const Run run = runJob(PackerJob::Publish, project(QStringLiteral("nothing")));
+    QCOMPARE(run.errors, QStringList{QStringLiteral("Nothing to write: no sprite could be placed on the sheet (no sprite from %1)").arg(empty)});
+    QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("nothing-out/sheet-hd.png"))));
 }
 
 void TestPackerJob::identicalLayoutVariantsHoldScaledPixels_data()

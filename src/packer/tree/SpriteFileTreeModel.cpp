@@ -23,6 +23,8 @@
 #include <QRegularExpression>
 #include <QTimer>
 
+#include <algorithm>
+
 SpriteFileTreeModel::SpriteFileTreeModel(QObject* parent)
     : QObject(parent)
     , m_root(QString(), QString(), FileData())
@@ -227,6 +229,24 @@ QList<SpriteImageNode*> SpriteFileTreeModel::imageNodes()
     SpriteCollectVisitor collect;
     m_root.accept(&collect);
     return collect.nodes;
+}
+
+QStringList SpriteFileTreeModel::entriesWithoutImages()
+{
+    QMutexLocker lock(&m_mutex);
+    QStringList entries;
+    const QList<SpriteTreeNode*> children = m_root.children();
+    for (SpriteTreeNode* child : children) {
+        if (!child->isInFileList())
+            continue;
+        SpriteCollectVisitor collect;
+        child->accept(&collect);
+        const bool hasImage = std::any_of(collect.nodes.cbegin(), collect.nodes.cend(),
+                                          [](const SpriteImageNode* leaf) { return !leaf->image().isNull(); });
+        if (!hasImage)
+            entries.append(child->absoluteFileName());
+    }
+    return entries;
 }
 
 QString SpriteFileTreeModel::fileKeys()
