@@ -185,6 +185,11 @@ void PackerJob::finish()
 {
     m_loadingTimer.stop();
     m_state = Done;
+    // The engine goes on with the next job while this one waits to be deleted.
+    if (m_engine) {
+        disconnect(m_engine, nullptr, this, nullptr);
+        disconnect(m_engine->model(), nullptr, this, nullptr);
+    }
     emit done(this);
 }
 
