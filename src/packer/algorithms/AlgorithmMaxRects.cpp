@@ -2,7 +2,7 @@
 
 #include "settings/model/AlgorithmSettings.h"
 #include "MaxRectsBinPack.h"
-#include "imagelib/ParallelMap.h"
+#include "imagelib/ThreadHandOver.h"
 
 #include <QFuture>
 #include <QThread>
@@ -67,17 +67,17 @@ QList<BinRect> AlgorithmMaxRects::packBin(const PackerInput& input, const QSize&
     } else {
         QVector<QFuture<void>> runs;
         ThreadHandOver handOver;
-        handOver.fork();
+        handOver.give();
         for (int i = 0; i < heuristics.size(); ++i) {
             runs.append(QtConcurrent::run(heuristicPool(), [&, i] {
-                handOver.started();
+                handOver.take();
                 results[i] = runHeuristic(heuristics.at(i));
-                handOver.finished();
+                handOver.giveBack();
             }));
         }
         for (QFuture<void>& run : runs)
             run.waitForFinished();
-        handOver.join();
+        handOver.takeBack();
     }
 
     QList<BinRect> best;
