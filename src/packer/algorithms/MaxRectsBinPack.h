@@ -45,13 +45,20 @@ private:
         quint64 freeRectId; // the free rectangle the node lies in; 0 when nothing fits
     };
 
-    Candidate bestCandidate(int width, int height, int heuristic, const QVector<BinRect>& freeRectangles) const;
+    struct Group;
+
+    template<typename Visit>
+    void forEachCandidate(const QVector<BinRect>& freeRectangles, const QSize& size, int heuristic, Visit visit) const;
+    Candidate scored(const BinRect& free, const BinRect& node, int heuristic) const;
+    // The group's best candidate now; null when it fits nowhere.
+    const Candidate* head(Group& group, int heuristic);
+    void refill(Group& group, int heuristic);
+    void offer(Group& group, const Candidate& candidate);
+    void rescoreTouched(Group& group, const BinRect& placed);
     // Whether a beats b in the order of a full scan: lower scores, then the earlier free
     // rectangle (the free list is in ascending id order), then upright before turned.
     static bool isBetter(const Candidate& a, const Candidate& b);
     bool isFreeRectAlive(quint64 id) const;
-    BinRect findPositionIn(const QVector<BinRect>& freeRectangles, int width, int height, int heuristic, int& score1,
-                           int& score2) const;
     bool appendFree(const BinRect& rect);
     void removeFreeAt(int index);
     bool splitFreeNode(const BinRect& freeNode, const BinRect& usedNode);
