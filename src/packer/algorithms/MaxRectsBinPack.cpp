@@ -87,6 +87,8 @@ void MaxRectsBinPack::insert(const QList<Sprite>& sprites, QList<BinRect>& desti
     QVector<BinRect> challengers;
     int remaining = groups.size();
     while (remaining > 0) {
+        if (m_cancel && m_cancel->load(std::memory_order_relaxed))
+            return;
         int best = -1;
         for (int g = 0; g < groups.size(); ++g) {
             const Candidate* c = head(groups[g], heuristic);

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QVector>
 
+#include <atomic>
 #include <vector>
 
 // The state of one bin of the maximal-rectangles method: the placed rectangles, every
@@ -24,6 +25,8 @@ public:
     };
 
     void init(int width, int height, bool allowRotation);
+    // insert() stops early, with what it placed so far, once the flag is set.
+    void setCancelFlag(const std::atomic<bool>* cancel) { m_cancel = cancel; }
     // Places sprites one at a time, always the best-scoring sprite and position, until
     // all are placed or none of the rest fits. destination gets the placed rectangles.
     void insert(const QList<Sprite>& sprites, QList<BinRect>& destination, int heuristic);
@@ -78,4 +81,5 @@ private:
     quint64 m_nextFreeId = 1;
     // Indexed by free rectangle id: whether it is still in the free list.
     std::vector<bool> m_freeAlive;
+    const std::atomic<bool>* m_cancel = nullptr;
 };
