@@ -65,6 +65,7 @@ PY
 # publish LABEL PROGRAM FOLDER: one run; prints a line and leaves "wall cpu occupancy" in $result.
 publish() {
   local label=$1 binary=$2 folder=$3 out="$work/out-$RANDOM"
+  local wall user sys peak count distinct bytes width height occupied
   mkdir -p "$out"
   /usr/bin/time -o "$out/time" -f "%e %U %S %M" "$binary" "$folder" --format json --png-opt-level 0 \
     --max-size 8192 --size-constraints AnySize --enable-rotation --trim --algorithm MaxRects \
