@@ -38,6 +38,9 @@ void ConsoleStream::printWarning(const QString& message)
 void ConsoleStream::printPrefixed(const QString& prefix, const QString& message)
 {
     QString text = message;
+    // A message that ends with a line break gets no empty prefixed line after it.
+    while (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
     text.replace(QLatin1Char('\n'), QLatin1Char('\n') + prefix);
     QMutexLocker lock(&m_mutex);
     m_err << prefix << text << '\n';

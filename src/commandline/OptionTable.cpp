@@ -242,7 +242,7 @@ void deriveTextureFormat(OptionTarget& target)
 void refuseUnknownPngLevel(OptionTarget& target)
 {
     if (target.settings->pngOptimizationLevel() > 7)
-        throw Error(36, QStringLiteral("Optimzation levels for --png-opt-level: [0..7] where 0=off, 7=extreme, 2=default"));
+        throw Error(36, QStringLiteral("Optimization levels for --png-opt-level: [0..7] where 0=off (default), 7=extreme"));
 }
 
 void useDeprecatedPlist(OptionTarget& target, const QString& fileName)
@@ -284,7 +284,7 @@ std::vector<Option> buildTable()
                  throw CommandLineFinished{0};
              }),
         flag("--version", 72, {"Print version information"}, [](OptionTarget&) { CommandLine::printVersionAndExit(); }),
-        listedOnly("--gui", {"Launch in with graphical user interface"}),
+        listedOnly("--gui", {"Launch with the graphical user interface"}),
         blank(),
 
         line("  Output:"),
@@ -315,7 +315,7 @@ std::vector<Option> buildTable()
              addHalfSizeVariant),
         text("--texturepath", 17, "<path>",
              {"Adds the path to the texture file name stored in the data file.",
-              "Use this if your sprite sheets are not stored in another folder than your data files."},
+              "Use this if your sprite sheets are stored in another folder than your data files."},
              [](OptionTarget& t, const QString& v) { t.settings->setTextureSubPath(v); }),
         flag("--trim-sprite-names", 55, {"Removes .png, .bmp, .jpg from sprite names"},
              [](OptionTarget& t) { t.settings->setTrimSpriteNames(true); }),
@@ -409,7 +409,7 @@ std::vector<Option> buildTable()
         line("  Padding and rotation:"),
         integer("--shape-padding", 14, "<int>", {"Sets a padding around each shape, value is in pixels, default is 2"}, Range::NotNegative,
                 [](OptionTarget& t, int v) { t.settings->setShapePadding(uint(v)); }),
-        integer("--border-padding", 15, "<int>", {"Sets a padding around each the border, value is in pixels, default is 2"},
+        integer("--border-padding", 15, "<int>", {"Sets a padding around the border, value is in pixels, default is 2"},
                 Range::NotNegative, [](OptionTarget& t, int v) { t.settings->setBorderPadding(uint(v)); }),
         integer("--padding", 12, "<int>", {"Sets a padding around each shape, and to the border, value is in pixels, default is 2"},
                 Range::NotNegative,
@@ -474,13 +474,13 @@ std::vector<Option> buildTable()
              [](OptionTarget& t) { t.settings->setPremultiplyAlpha(true); }),
         integer("--dpi", 50, "<value>", {"Set dpi for output image (default is 72)"}, Range::Positive,
                 [](OptionTarget& t, int v) { t.settings->setDpi(uint(v)); }),
-        flag("--heuristic-mask", 54, {"Removes equal colored pixels from the border of sprites. Creates a transparency mask"},
+        flag("--heuristic-mask", 54,
+             {"Removes equal colored pixels from the border of sprites. Creates a transparency mask",
+              "on sprites which use one unique color as transparent color."},
              [](OptionTarget& t) { t.sprite->setHeuristicMask(true); }),
-        integer("--png-opt-level", 19, "<value>", {"Optimization level for pngs (0=off, 7=extreme), default is 2"}, Range::NotNegative,
+        integer("--png-opt-level", 19, "<value>", {"Optimization level for pngs (0=off, 7=extreme), default is 0"}, Range::NotNegative,
                 [](OptionTarget& t, int v) { t.settings->setPngOptimizationLevel(uint(v)); })
             .thenAlways([](OptionTarget& t, bool) { refuseUnknownPngLevel(t); }),
-        // The end of the description of --heuristic-mask, printed below --png-opt-level.
-        line("                              on sprites which use one unique color as transparent color."),
         blank(),
 
         line("Additional options:"),

@@ -16,6 +16,7 @@ void DataFileContent::save(const QString& fileName, const QString& failureMessag
 
 void DataFileContent::save(const QString& fileName, const QByteArray& bytes, const QString& failureMessage)
 {
-    if (!AtomicFileWriter::write(fileName, bytes))
-        throw Error(11, failureMessage.arg(fileName));
+    QString reason;
+    if (!AtomicFileWriter::write(fileName, bytes, &reason))
+        throw Error(11, failureMessage.arg(fileName) + QStringLiteral(": ") + reason);
 }

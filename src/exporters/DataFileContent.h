@@ -14,7 +14,8 @@ public:
     const QString& text() const { return m_text; }
 
     // Replaces fileName's content atomically. Throws Error 11 with failureMessage, its
-    // %1 replaced by fileName, when the file cannot be written.
+    // %1 replaced by fileName, followed by ": " and the reason, when the file cannot be
+    // written.
     void save(const QString& fileName, const QString& failureMessage) const;
     static void save(const QString& fileName, const QByteArray& bytes, const QString& failureMessage);
 

@@ -45,7 +45,8 @@ std::unique_ptr<Image> fromQImage(const QImage& image)
     const bool hasAlpha = image.hasAlphaChannel();
     auto result = std::make_unique<Image>();
     result->setFormat(hasAlpha ? Image::Format_ARGB : Image::Format_RGB);
-    if (image.isNull() || !result->allocate(uint(image.width()), uint(image.height())))
+    // The image exists already: converting it for a writer needs no reading limit.
+    if (image.isNull() || !result->allocateComposed(uint(image.width()), uint(image.height())))
         return result;
     const QImage source = toPixelFormat32(image);
     for (int y = 0; y < source.height(); ++y) {

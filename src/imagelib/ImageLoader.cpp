@@ -2,6 +2,7 @@
 
 #include "BuiltInPlugins.h"
 #include "ImageLoaderPluginPrivate.h"
+#include "codecs/CodecFiles.h"
 
 #include <QMutex>
 #include <QMutexLocker>
@@ -117,6 +118,7 @@ bool ImageLoader::canWrite(const QString& extension) const
 bool ImageLoader::save(const QString& fileName, QString format, const QImage& image,
                        const ImageLoaderOptions& options)
 {
+    UniversalImageLoader::clearFailureReason();
     ImageLoaderPlugin* plugin = pluginForFile(QLatin1Char('.') + format, false, true);
     if (!plugin || !plugin->canWrite())
         return false;
@@ -125,6 +127,7 @@ bool ImageLoader::save(const QString& fileName, QString format, const QImage& im
 
 bool ImageLoader::load(const QString& fileName, QString* format, QImage* image, ImageLoaderOptions* options)
 {
+    UniversalImageLoader::clearFailureReason();
     if (image)
         *image = QImage();
     ImageLoaderPlugin* plugin = pluginForFile(fileName, true, false);
@@ -138,6 +141,11 @@ QImage ImageLoader::load(const QString& fileName)
     QImage image;
     load(fileName, nullptr, &image, nullptr);
     return image;
+}
+
+QString ImageLoader::lastFailureReason()
+{
+    return UniversalImageLoader::failureReason();
 }
 
 } // namespace QtUniversalImageLoader

@@ -42,6 +42,11 @@ public:
     // Null image on any failure.
     QImage load(const QString& fileName);
 
+    // Why the last load or save on this thread failed, when the plug-in or codec said
+    // (a codec library's own message, a refused size, a write that did not reach the
+    // disk); empty otherwise. Callers put it into the message that names the file.
+    static QString lastFailureReason();
+
     bool unregisterPlugin(ImageLoaderPlugin* plugin);
 
 private:

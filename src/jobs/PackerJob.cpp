@@ -217,12 +217,18 @@ void PackerJob::writeOutputs()
     bool wroteSprites = false;
     for (const PackedTexture& texture : textures)
         wroteSprites |= !texture.sprites().isEmpty();
-    if (!wroteSprites)
-        throw Error(12, QStringLiteral("Nothing to write: no sprite could be placed on the sheet"));
+    if (!wroteSprites) {
+        QString message = QStringLiteral("Nothing to write: no sprite could be placed on the sheet");
+        const QStringList empty = m_engine->model()->entriesWithoutImages();
+        if (!empty.isEmpty())
+            message += QStringLiteral(" (no sprite from %1)").arg(empty.join(QStringLiteral(", ")));
+        throw Error(12, message);
+    }
     for (const PackedTexture& texture : textures) {
         emit activity(1, QStringLiteral("Resulting sprite sheet is %1x%2.").arg(texture.size().width()).arg(texture.size().height()));
         output.writeTexture(texture);
         output.writeDataFile(texture);
+        output.commit();
     }
     m_state = NextVariant;
 }

@@ -53,7 +53,7 @@ void PackerOutput::writeTexture(const PackedTexture& texture)
     std::unique_ptr<ImageExporter> writer = createTextureWriter(settings->textureFormat(), settings->pngOptimizationLevel());
     writer->setFileName(fileName);
     writer->write(settings, texture);
-    if (!QFileInfo::exists(fileName))
+    if (!m_staged.holds(fileName))
         throw Error(12, QStringLiteral("Failed to write file %1").arg(fileName));
 }
 
@@ -68,6 +68,13 @@ void PackerOutput::writeDataFile(const PackedTexture& texture)
     exporter->setInput(settings, texture);
     exporter->setSmartUpdateKey(m_engine.smartUpdateKeyText());
     exporter->write();
-    if (!QFileInfo::exists(exporter->dataFileName()))
+    if (!m_staged.holds(exporter->dataFileName()))
         throw Error(11, QStringLiteral("Failed to write file %1").arg(exporter->dataFileName()));
+}
+
+void PackerOutput::commit()
+{
+    QString reason;
+    if (!m_staged.commit(&reason))
+        throw Error(12, QStringLiteral("Failed to replace %1").arg(reason));
 }

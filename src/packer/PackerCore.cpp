@@ -1,5 +1,6 @@
 #include "PackerCore.h"
 
+#include "imagelib/ParallelMap.h"
 #include "packer/tree/SpriteImageNode.h"
 #include "settings/Settings.h"
 
@@ -8,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMultiHash>
-#include <QtConcurrent>
 
 #include <algorithm>
 
@@ -78,7 +78,7 @@ void PackerCore::syncSprites()
     });
 
     emit activity(2, QStringLiteral("Optimizing sprites"));
-    QtConcurrent::blockingMap(m_sprites, ConcurrentSpriteUpdate(m_settings));
+    parallelMap(m_sprites, ConcurrentSpriteUpdate(m_settings));
 }
 
 void PackerCore::collectAliases()

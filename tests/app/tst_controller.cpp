@@ -94,8 +94,10 @@ void TestController::changesDuringPreviewFoldIntoOneJob()
     for (uint padding = 1; padding <= 10; ++padding)
         m_global->settings()->setShapePadding(padding);
 
-    QCOMPARE(m_jobs.size(), 1);           // nothing passes the gate while a job runs
-    QCOMPARE(abortNotices().size(), 1);     // and the running preview is told once
+    // The changes fold into one refresh once they are over; it aborts the running
+    // preview once, and nothing passes the gate while that job runs.
+    QTRY_COMPARE(abortNotices().size(), 1);
+    QCOMPARE(m_jobs.size(), 1);
     hold.release();
 
     QTRY_COMPARE_WITH_TIMEOUT(m_idle->count(), 1, 20000);
@@ -163,7 +165,7 @@ void TestController::droppedProjectOpensAndImagesAreAdded()
              QStringList({m_dir.filePath(QStringLiteral("sprites")), image}));
     QCOMPARE(GSettings().value(QStringLiteral("lastSpritesFolder")).toString(),
              m_dir.filePath(QStringLiteral("dropped")));
-    QCOMPARE(refreshes.count(), 1); // the project changed, so a preview started
+    QTRY_COMPARE(refreshes.count(), 1); // the project changed, so a preview started
     QTRY_COMPARE_WITH_TIMEOUT(m_idle->count(), 1, 20000);
     qDeleteAll(QApplication::topLevelWidgets());
 }

@@ -84,6 +84,8 @@ void TestSheetStatus::summary_data()
     QTest::newRow("divisions truncate") << resultWith({QSize(33, 31)}) << 2
                                         << "Size: 33x31 (0kB)";
     QTest::newRow("PVRTC4") << resultWith({QSize(1024, 512)}) << 4 << "Size: 1024x512 (256kB)";
+    QTest::newRow("unknown pixel format") << resultWith({QSize(512, 256)}, 1) << 0
+                                          << "Unknown pixel format, 1 not fitting sprites, Size: 512x256 (512kB)";
 }
 
 void TestSheetStatus::summary()

@@ -139,7 +139,7 @@ void TestCommandLine::refusals_data()
     QTest::newRow("threshold") << QStringList{"--trim-threshold", "300"} << "24 trimThreshold must be 1..255";
     QTest::newRow("jpg quality") << QStringList{"--jpg-quality", "101"} << "36 Value for --jpg-quality must be -1 (default) or 0..100, is: 101";
     QTest::newRow("png level") << QStringList{"--png-opt-level", "9"}
-                               << "36 Optimzation levels for --png-opt-level: [0..7] where 0=off, 7=extreme, 2=default";
+                               << "36 Optimization levels for --png-opt-level: [0..7] where 0=off (default), 7=extreme";
     QTest::newRow("scale mode key") << QStringList{"--scale-mode", "scale3x"}
                                     << "55 scale3x is not element of enum ScaleMode. Possible values are Smooth, Fast, Scale2x, Scale3x, "
                                        "Scale4x, Eagle, Hq2x";
@@ -259,7 +259,7 @@ void TestCommandLine::endToEndProjectsWithOneMissing()
     const QString err = QString::fromUtf8(process->readAllStandardError());
     QCOMPARE(out.count(QStringLiteral("Processing ")), 3);
     QVERIFY(err.contains(QStringLiteral("Atlasmith:: error: Can't open file missing.ams for reading: ")));
-    QVERIFY(err.contains(QStringLiteral("\nAtlasmith:: error: \n")));
+    QVERIFY2(!err.contains(QStringLiteral("Atlasmith:: error: \n")), qPrintable(err)); // no empty error line
     QVERIFY(QFile::exists(m_dir.filePath(QStringLiteral("p/one.plist"))));
     QVERIFY(QFile::exists(m_dir.filePath(QStringLiteral("p/three.png"))));
 }

@@ -159,7 +159,7 @@ void TestAndEngineExporter::failuresOfTheJavaFileKeepTheDataFile_data()
         << "" << "36: AndEngine exproter needs a java file name to export definitions. On command line use "
                  "--andengine-java <filename> to set the file name";
     const QString unwritable = m_dir.filePath(QStringLiteral("missing/Ids.java"));
-    QTest::newRow("java file cannot be written") << unwritable << "11: Failed to write java file " + unwritable;
+    QTest::newRow("java file cannot be written") << unwritable << "11: Failed to write java file " + unwritable + ": No such file or directory";
 }
 
 void TestAndEngineExporter::failuresOfTheJavaFileKeepTheDataFile()

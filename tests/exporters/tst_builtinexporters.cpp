@@ -240,7 +240,7 @@ void TestBuiltInExporters::unwritableFileIsAnError()
         QFAIL("no error");
     } catch (const Error& error) {
         QCOMPARE(error.code, 11);
-        QCOMPARE(error.message, QStringLiteral("Failed to write %1 file %2").arg(kind, fileName));
+        QCOMPARE(error.message, QStringLiteral("Failed to write %1 file %2: No such file or directory").arg(kind, fileName));
     }
     QVERIFY(!QFileInfo::exists(fileName));
 }

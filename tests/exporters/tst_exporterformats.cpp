@@ -328,14 +328,14 @@ void TestExporterFormats::openFailureNamesTheFile_data()
 {
     QTest::addColumn<QString>("format");
     QTest::addColumn<QString>("message");
-    QTest::newRow("xml") << "xml" << "11: Failed to write xml file %1";
-    QTest::newRow("cegui") << "cegui" << "11: Failed to write xml file %1";
-    QTest::newRow("bhive") << "bhive" << "11: Failed to write json file %1";
-    QTest::newRow("moai") << "moai" << "11: Failed to write lua file %1";
-    QTest::newRow("slick2d") << "slick2d" << "11: Failed to write slick2d file %1";
-    QTest::newRow("agk") << "agk" << "11: Failed to write agk file %1";
-    QTest::newRow("gideros") << "gideros" << "11: Failed to write giderous output file %1";
-    QTest::newRow("andengine") << "andengine" << "11: Failed to write xml file %1";
+    QTest::newRow("xml") << "xml" << "11: Failed to write xml file %1: No such file or directory";
+    QTest::newRow("cegui") << "cegui" << "11: Failed to write xml file %1: No such file or directory";
+    QTest::newRow("bhive") << "bhive" << "11: Failed to write json file %1: No such file or directory";
+    QTest::newRow("moai") << "moai" << "11: Failed to write lua file %1: No such file or directory";
+    QTest::newRow("slick2d") << "slick2d" << "11: Failed to write slick2d file %1: No such file or directory";
+    QTest::newRow("agk") << "agk" << "11: Failed to write agk file %1: No such file or directory";
+    QTest::newRow("gideros") << "gideros" << "11: Failed to write giderous output file %1: No such file or directory";
+    QTest::newRow("andengine") << "andengine" << "11: Failed to write xml file %1: No such file or directory";
 }
 
 void TestExporterFormats::openFailureNamesTheFile()

@@ -252,7 +252,7 @@ void TestTemplateExporter::errors_data()
                                      << "Failed to write %1: Template not found, ../secret.txt";
     QTest::newRow("include absolute") << QByteArray("{% extends \"/etc/hostname\" %}") << true
                                       << "Failed to write %1: Template not found, /etc/hostname";
-    QTest::newRow("folder missing") << QByteArray("text") << false << "Failed to open %1 for writing";
+    QTest::newRow("folder missing") << QByteArray("text") << false << "Failed to open %1 for writing: No such file or directory";
 }
 
 void TestTemplateExporter::errors()

@@ -613,11 +613,10 @@ void TestTextureWriters::failedWriteKeepsPreviousTexture_data()
     QTest::addColumn<QString>("reason");
     const QString qtPrefix = QStringLiteral("Failed to write texture to file %1: ");
     const QString libraryPrefix = QStringLiteral("Failed to write %1: ");
-    QTest::newRow("png cut short") << int(SettingsBase::png) << "cut.png" << true << qtPrefix << "";
-    QTest::newRow("tga cut short") << int(SettingsBase::tga) << "cut.tga" << true << libraryPrefix
-                                   << "the image writer for \"tga\" reported a failure";
-    QTest::newRow("ppm cut short") << int(SettingsBase::ppm_binary) << "cut.ppm" << true << libraryPrefix
-                                   << "the image writer for \"ppm\" reported a failure";
+    // The system's own reason reaches the message, whichever writer hit the limit.
+    QTest::newRow("png cut short") << int(SettingsBase::png) << "cut.png" << true << qtPrefix << "File too large";
+    QTest::newRow("tga cut short") << int(SettingsBase::tga) << "cut.tga" << true << libraryPrefix << "File too large";
+    QTest::newRow("ppm cut short") << int(SettingsBase::ppm_binary) << "cut.ppm" << true << libraryPrefix << "File too large";
     QTest::newRow("unknown extension") << int(SettingsBase::png) << "sheet.xyz" << false << qtPrefix << "Unsupported image format";
     QTest::newRow("png into a missing folder") << int(SettingsBase::png) << "missing/sheet.png" << false << qtPrefix << "";
     QTest::newRow("tga into a missing folder") << int(SettingsBase::tga) << "missing/sheet.tga" << false << libraryPrefix << "";

@@ -4,12 +4,19 @@
 #include "GToolsTestSupport.h"
 #include "settings/core/GSettings.h"
 #include "gtools/application/GApplication.h"
+#include "gtools/application/GFileManagerLauncher.h"
+#include "gtools/application/SystemInquiry.h"
+#include "gtools/feedback/CrashLogCheck.h"
+#include "gtools/feedback/FeedbackDialog.h"
+#include "gtools/feedback/GCrashLogCollector.h"
+#include "gtools/updater/GApplicationServices.h"
 #include "gtools/widgets/mainwindow/GRecentFileProvider.h"
 
 #include <QFileDialog>
 #include <QFileOpenEvent>
 #include <QMenu>
 #include <QMessageBox>
+#include <QTimer>
 #include <QtTest>
 
 #include <stdexcept>
@@ -41,6 +48,22 @@ public:
     bool event(QEvent*) override { throw std::runtime_error("handler failed"); }
 };
 
+class OneCrashLog : public GCrashLogCollectorImpl
+{
+public:
+    QStringList crashLogsSince(const QDateTime&) override { return {QStringLiteral("signal 11")}; }
+};
+
+class RecordingLauncher : public GFileManagerLauncher
+{
+public:
+    void showItem(const QUrl& file, const FailureHandler&) override { shown.append(file); }
+    void showFolder(const QUrl& folder, const FailureHandler&) override { shown.append(folder); }
+    void openFolder(const QUrl&) override {}
+
+    QList<QUrl> shown;
+};
+
 } // namespace
 
 class TestApplicationBase : public QObject
@@ -69,6 +92,8 @@ private slots:
     void unhandledExceptionIsReported_data();
     void unhandledExceptionIsReported();
     void lastWindowClosedEndsTheProgram();
+    void defaultServicesForwardToTheApplication();
+    void crashLogCheckMarksTheApplication();
 
 private:
     static QList<GMainWindow*> windows();
@@ -389,6 +414,44 @@ void TestApplicationBase::lastWindowClosedEndsTheProgram()
     QCOMPARE(application()->exec(), 0);
     QVERIFY(windows().isEmpty() || !windows().first()->isVisible());
     QCOMPARE(menu.actions().size(), 1);
+}
+
+// The update checker and the feedback dialog reach the application through the services;
+// without a registration they must still report the application's own answers.
+void TestApplicationBase::defaultServicesForwardToTheApplication()
+{
+    GApplicationServices::install(nullptr);
+    GApplicationServices& services = GApplicationServices::instance();
+    static_cast<GApplicationAddons*>(application())->setApplicationName(QStringLiteral("Sheet Tool"));
+    QCOMPARE(services.displayName(), QStringLiteral("Sheet Tool"));
+    QCOMPARE(services.osName(), QStringLiteral("Linux"));
+    QCOMPARE(services.osVersion(), SystemInquiry::instance()->osVersion());
+    QVERIFY2(QRegularExpression(QStringLiteral("^\\S+ \\((32|64)\\)$")).match(services.osVersion()).hasMatch(),
+             qPrintable(services.osVersion()));
+    QCOMPARE(services.userEmailAddresses(), SystemInquiry::instance()->userEmailAddresses());
+
+    RecordingLauncher launcher;
+    GFileManagerLauncher::setInstance(&launcher);
+    services.revealFile(path(QStringLiteral("update.run")));
+    GFileManagerLauncher::setInstance(nullptr);
+    QCOMPARE(launcher.shown, QList<QUrl>{QUrl::fromLocalFile(path(QStringLiteral("update.run")))});
+}
+
+void TestApplicationBase::crashLogCheckMarksTheApplication()
+{
+    GApplicationServices::install(nullptr);
+    application()->crashDetected = false;
+    GSettings().setValue(GCrashLogCollector::lastCheckKey, QDateTime::currentDateTimeUtc().addDays(-1));
+    // The crash report is modal; the user closes it without sending.
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, this, [] {
+        if (auto* dialog = qobject_cast<FeedbackDialog*>(QApplication::activeModalWidget()))
+            dialog->reject();
+    });
+    closer.start(10);
+    GCrashLogCollector collector(std::make_unique<OneCrashLog>());
+    checkForCrashLogs(collector);
+    QVERIFY(application()->crashDetected);
 }
 
 GTOOLS_APPLICATION_TEST_MAIN(TestApplicationBase, TestApplication)

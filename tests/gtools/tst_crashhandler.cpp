@@ -1,13 +1,15 @@
 // The fatal-signal handler: a child process that crashes on purpose leaves a crash log,
-// and the crash-log check of the next start finds it and asks the user to send it.
+// and the crash-log check of the next start finds it, marks the application object as
+// having crashed and asks the user to send the log.
 #include "ModalDriver.h"
-#include "RecordingServices.h"
 #include "TestEnvironment.h"
 
 #include "settings/core/GSettings.h"
 #include "gtools/feedback/CrashLogCheck.h"
 #include "gtools/feedback/FeedbackDialog.h"
 #include "gtools/feedback/GCrashHandler.h"
+#include "gtools/application/GApplication.h"
+#include "gtools/updater/GApplicationServices.h"
 
 #include <QDir>
 #include <QPlainTextEdit>
@@ -51,8 +53,13 @@ class TestCrashHandler : public QObject
 {
     Q_OBJECT
 
+public:
+    explicit TestCrashHandler(const QString& home)
+        : home(home)
+    {
+    }
+
 private slots:
-    void initTestCase();
     void init();
 
     void crashLeavesALog_data();
@@ -64,22 +71,16 @@ private:
     static void crashChild(const QString& folder, const QString& kind);
     static QStringList logFiles(const QString& folder);
 
-    QTemporaryDir home;
-    RecordingServices* services = nullptr;
+    QDir home;
 };
-
-void TestCrashHandler::initTestCase()
-{
-    QVERIFY(home.isValid());
-    useIsolatedEnvironment(home.path());
-    qputenv("XDG_DATA_HOME", QDir(home.path()).filePath(QStringLiteral("data")).toLocal8Bit());
-}
 
 void TestCrashHandler::init()
 {
     GSettings().clear();
     QDir(GCrashHandler::defaultLogFolder()).removeRecursively();
-    services = RecordingServices::install();
+    // The services the program uses: they mark the application object.
+    GApplicationServices::install(nullptr);
+    GApplication::instance()->crashDetected = false;
 }
 
 void TestCrashHandler::crashChild(const QString& folder, const QString& kind)
@@ -112,7 +113,7 @@ void TestCrashHandler::crashLeavesALog()
 {
     QFETCH(QString, kind);
     QFETCH(QString, signalLine);
-    const QString folder = QDir(home.path()).filePath(QStringLiteral("logs-") + kind);
+    const QString folder = home.filePath(QStringLiteral("logs-") + kind);
     // The log gives whole seconds.
     const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-2);
     crashChild(folder, kind);
@@ -164,13 +165,13 @@ void TestCrashHandler::nextStartFindsTheCrash()
     QVERIFY(crashMode);
     QVERIFY2(shownLog.startsWith(QStringLiteral("Atlasmith crash log\n")), qPrintable(shownLog));
     QVERIFY(shownLog.contains(QStringLiteral("SIGSEGV")));
-    QVERIFY(services->crashDetected);
+    QVERIFY(GApplication::instance()->crashDetected);
     QCOMPARE(GSettings().value(QLatin1String(crashCounterKey)).toInt(), 1);
 
     // The start after that has nothing new to report and counts nothing more.
-    services->crashDetected = false;
+    GApplication::instance()->crashDetected = false;
     checkForCrashLogs();
-    QVERIFY(!services->crashDetected);
+    QVERIFY(!GApplication::instance()->crashDetected);
     QCOMPARE(GSettings().value(QLatin1String(crashCounterKey)).toInt(), 1);
 
     // Two more crashes are both counted.
@@ -183,7 +184,7 @@ void TestCrashHandler::nextStartFindsTheCrash()
 
 void TestCrashHandler::folderThatCannotBeMadeIsRefused()
 {
-    QFile blocker(QDir(home.path()).filePath(QStringLiteral("not-a-folder")));
+    QFile blocker(home.filePath(QStringLiteral("not-a-folder")));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     QVERIFY(!GCrashHandler::install(QDir(blocker.fileName()).filePath(QStringLiteral("logs"))));
@@ -194,8 +195,11 @@ int main(int argc, char** argv)
 {
     if (argc == 4 && qstrcmp(argv[1], crashOption) == 0)
         return crashInto(argv[2], argv[3]);
-    QApplication application(argc, argv);
-    TestCrashHandler test;
+    QTemporaryDir home;
+    useIsolatedEnvironment(home.path());
+    qputenv("XDG_DATA_HOME", QDir(home.path()).filePath(QStringLiteral("data")).toLocal8Bit());
+    GApplication application(argc, argv);
+    TestCrashHandler test(home.path());
     return QTest::qExec(&test, argc, argv);
 }
 

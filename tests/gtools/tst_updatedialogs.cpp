@@ -1,6 +1,7 @@
 // The offer of an update and the download of its installer, against files served on
 // 127.0.0.1: release notes load nothing further, skipped versions are remembered, and an
-// installer is saved (complete and matching its checksum) and shown, never started.
+// installer is saved (complete, matching its checksum, beside any file of the same name)
+// and shown, never started; one without a checksum is not downloaded.
 #include "LocalHttpServer.h"
 #include "RecordingServices.h"
 #include "TestEnvironment.h"
@@ -21,6 +22,15 @@
 
 #include <memory>
 
+namespace {
+
+QString sha256Of(const QByteArray& data)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex());
+}
+
+} // namespace
+
 class TestUpdateDialogs : public QObject
 {
     Q_OBJECT
@@ -39,6 +49,7 @@ private slots:
     void download_data();
     void download();
     void abortMidDownloadLeavesNoFile();
+    void existingFilesAreKept();
 
 private:
     QString offeredUrl(const QByteArray& path) const;
@@ -149,7 +160,8 @@ void TestUpdateDialogs::remindMeLaterStoresNothing()
 
 void TestUpdateDialogs::installOpensTheDownload()
 {
-    UpdaterDialog dialog(UpdaterConfig{}, QString(), offeredUrl("/files/Atlasmith-3.0.4.run"), "3.0.4");
+    UpdaterDialog dialog(UpdaterConfig{}, QString(), offeredUrl("/files/Atlasmith-3.0.4.run"), "3.0.4",
+                         sha256Of("INSTALLER"));
     dialog.show();
     dialog.findChild<QPushButton*>("installUpdateButton")->click();
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
@@ -174,17 +186,21 @@ void TestUpdateDialogs::download_data()
     QTest::addColumn<QString>("message"); // "title: part of the text"
     QTest::addColumn<int>("result");
 
-    const QString installerHash =
-        QString::fromLatin1(QCryptographicHash::hash("INSTALLER", QCryptographicHash::Sha256).toHex());
-    QTest::newRow("saved and shown") << QByteArray("/files/Atlasmith-3.0.4.run") << QString()
+    const QString installerHash = sha256Of("INSTALLER");
+    const QString refused = QStringLiteral("Download refused: no valid SHA-256 checksum");
+    QTest::newRow("saved and shown") << QByteArray("/files/Atlasmith-3.0.4.run") << installerHash
         << "Atlasmith-3.0.4.run" << QByteArray("INSTALLER") << "Update downloaded: The installer was saved as" << int(QDialog::Accepted);
-    QTest::newRow("checksum matches") << QByteArray("/files/Atlasmith-3.0.4.run") << installerHash.toUpper()
+    QTest::newRow("checksum in capitals") << QByteArray("/files/Atlasmith-3.0.4.run") << installerHash.toUpper()
         << "Atlasmith-3.0.4.run" << QByteArray("INSTALLER") << "Update downloaded: " << int(QDialog::Accepted);
     QTest::newRow("checksum differs") << QByteArray("/files/Atlasmith-3.0.4.run") << QString(64, QLatin1Char('0'))
         << QString() << QByteArray() << "Download failed: does not match the checksum" << int(QDialog::Rejected);
-    QTest::newRow("redirect keeps the offered name") << QByteArray("/files/setup.msi") << QString()
+    QTest::newRow("no checksum") << QByteArray("/files/Atlasmith-3.0.4.run") << QString()
+        << QString() << QByteArray() << refused << int(QDialog::Rejected);
+    QTest::newRow("checksum cut short") << QByteArray("/files/Atlasmith-3.0.4.run") << installerHash.left(63)
+        << QString() << QByteArray() << refused << int(QDialog::Rejected);
+    QTest::newRow("redirect keeps the offered name") << QByteArray("/files/setup.msi") << sha256Of("MSI")
         << "setup.msi" << QByteArray("MSI") << "Update downloaded: " << int(QDialog::Accepted);
-    QTest::newRow("not found") << QByteArray("/files/missing.run") << QString()
+    QTest::newRow("not found") << QByteArray("/files/missing.run") << installerHash
         << QString() << QByteArray() << "Download failed: HTTP status 404 Not Found" << int(QDialog::Rejected);
 }
 
@@ -211,6 +227,8 @@ void TestUpdateDialogs::download()
     if (savedAs.isEmpty()) {
         QCOMPARE(downloadedFiles(), QStringList());
         QVERIFY(services->revealed.isEmpty());
+        if (message.startsWith(QLatin1String("Download refused")))
+            QVERIFY(server->requests.isEmpty());
         return;
     }
     QCOMPARE(downloadedFiles(), QStringList{savedAs});
@@ -226,7 +244,7 @@ void TestUpdateDialogs::abortMidDownloadLeavesNoFile()
     CannedAnswer stalled = CannedAnswer::ok(QByteArray(64 * 1024, 'x'), "application/octet-stream");
     stalled.stallAtLength = 1000 * 1000;
     server->answer("/files/big.run", stalled);
-    DownloadDialog dialog(UpdaterConfig{}, offeredUrl("/files/big.run"));
+    DownloadDialog dialog(UpdaterConfig{}, offeredUrl("/files/big.run"), sha256Of("big"));
     dialog.show();
     QTRY_VERIFY_WITH_TIMEOUT(dialog.findChild<GuardedRequest*>(), 5000);
     QSignalSpy received(dialog.findChild<GuardedRequest*>(), &GuardedRequest::readyRead);
@@ -245,6 +263,37 @@ void TestUpdateDialogs::abortMidDownloadLeavesNoFile()
     QTest::qWait(50);
     QCOMPARE(downloadedFiles(), QStringList());
     QVERIFY(services->messages.isEmpty());
+}
+
+// A file of the installer's name is never replaced: the download gets the next number.
+void TestUpdateDialogs::existingFilesAreKept()
+{
+    QDir folder(downloadFolder());
+    QVERIFY(folder.mkpath("."));
+    for (const QString& name : {QStringLiteral("Atlasmith-3.0.4.run"), QStringLiteral("Atlasmith-3.0.4 (2).run")}) {
+        QFile existing(folder.filePath(name));
+        QVERIFY(existing.open(QIODevice::WriteOnly));
+        existing.write("mine: " + name.toUtf8());
+    }
+    DownloadDialog dialog(UpdaterConfig{}, offeredUrl("/files/Atlasmith-3.0.4.run"), sha256Of("INSTALLER"));
+    QSignalSpy finished(&dialog, &QDialog::finished);
+    dialog.show();
+    QVERIFY(finished.wait(5000));
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+
+    const QString saved = folder.filePath("Atlasmith-3.0.4 (3).run");
+    QCOMPARE(dialog.targetFilePath(), saved);
+    QCOMPARE(services->revealed, QStringList{saved});
+    QCOMPARE(downloadedFiles(), QStringList({"Atlasmith-3.0.4 (2).run", "Atlasmith-3.0.4 (3).run", "Atlasmith-3.0.4.run"}));
+    for (const QString& name : {QStringLiteral("Atlasmith-3.0.4.run"), QStringLiteral("Atlasmith-3.0.4 (2).run")}) {
+        QFile existing(folder.filePath(name));
+        QVERIFY(existing.open(QIODevice::ReadOnly));
+        QCOMPARE(existing.readAll(), "mine: " + name.toUtf8());
+    }
+    QFile download(saved);
+    QVERIFY(download.open(QIODevice::ReadOnly));
+    QCOMPARE(download.readAll(), QByteArray("INSTALLER"));
+    QCOMPARE(DownloadDialog::numberedFileName("setup", 4), QStringLiteral("setup (4)"));
 }
 
 QTEST_MAIN(TestUpdateDialogs)

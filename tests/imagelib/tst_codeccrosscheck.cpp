@@ -149,6 +149,17 @@ void TestCodecCrossCheck::readsFilesWrittenByImageMagick_data()
     QTest::newRow("GIF") << int(Opaque) << "image.gif" << QStringList{} << 0;
     QTest::newRow("BMP") << int(Opaque) << "image.bmp" << QStringList{} << 0;
     QTest::newRow("JPG") << int(Opaque) << "image.jpg" << QStringList{"-quality", "90"} << 2;
+    // PNG is read by libpng through our own reader; every colour type must come out as
+    // ImageMagick reads it.
+    QTest::newRow("PNG 8 bits with alpha") << int(Translucent) << "rgba.png" << QStringList{"-define", "png:format=png32"} << 0;
+    QTest::newRow("PNG 8 bits opaque") << int(Opaque) << "rgb.png" << QStringList{"-define", "png:color-type=2"} << 0;
+    QTest::newRow("PNG 16 bits with alpha") << int(Translucent) << "rgba16.png" << QStringList{"-define", "png:format=png64"} << 0;
+    QTest::newRow("PNG palette") << int(Opaque) << "palette.png" << QStringList{"-define", "png:format=png8"} << 0;
+    QTest::newRow("PNG palette with transparency") << int(Translucent) << "palette-alpha.png" << QStringList{"-define", "png:format=png8"} << 0;
+    QTest::newRow("PNG grey") << int(Opaque) << "grey.png" << QStringList{"-colorspace", "Gray", "-define", "png:color-type=0"} << 0;
+    QTest::newRow("PNG grey 2 bits") << int(Opaque) << "grey2.png" << QStringList{"-colorspace", "Gray", "-depth", "2", "-define", "png:bit-depth=2", "-define", "png:color-type=0"} << 0;
+    QTest::newRow("PNG grey with alpha") << int(Translucent) << "grey-alpha.png" << QStringList{"-colorspace", "Gray", "-define", "png:color-type=4"} << 0;
+    QTest::newRow("PNG interlaced") << int(Translucent) << "interlaced.png" << QStringList{"-interlace", "PNG"} << 0;
 }
 
 void TestCodecCrossCheck::readsFilesWrittenByImageMagick()

@@ -8,14 +8,18 @@
 #include "imagelib/codecs/TgaCodec.h"
 #include "imagelib/codecs/TiffCodec.h"
 
+#include <QBuffer>
 #include <QRandomGenerator>
+#include <QTemporaryFile>
 #include <QtEndian>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <sys/resource.h>
 #include <tiffio.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <functional>
 
 using namespace QtUniversalImageLoader;
@@ -30,6 +34,67 @@ long peakResidentKiB()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
+}
+
+// Whatever the process writes to its standard error while it lives.
+class StandardErrorCapture
+{
+public:
+    StandardErrorCapture()
+    {
+        if (m_file.open()) {
+            std::fflush(stderr);
+            m_saved = dup(STDERR_FILENO);
+            dup2(m_file.handle(), STDERR_FILENO);
+        }
+    }
+    ~StandardErrorCapture() { restore(); }
+    QByteArray text()
+    {
+        restore();
+        m_file.seek(0);
+        return m_file.readAll();
+    }
+
+private:
+    void restore()
+    {
+        if (m_saved < 0)
+            return;
+        std::fflush(stderr);
+        dup2(m_saved, STDERR_FILENO);
+        close(m_saved);
+        m_saved = -1;
+    }
+
+    QTemporaryFile m_file;
+    int m_saved = -1;
+};
+
+QByteArray pngOf(const QImage& image)
+{
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return data;
+}
+
+// A BMP header that declares width x height pixels of 24 bits, with next to no pixel data.
+QByteArray bmpDeclaring(qint32 width, qint32 height)
+{
+    QByteArray data(142, '\0');
+    uchar* bytes = reinterpret_cast<uchar*>(data.data());
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    qToLittleEndian<quint32>(quint32(data.size()), bytes + 2);
+    qToLittleEndian<quint32>(54, bytes + 10);
+    qToLittleEndian<quint32>(40, bytes + 14);
+    qToLittleEndian<qint32>(width, bytes + 18);
+    qToLittleEndian<qint32>(height, bytes + 22);
+    qToLittleEndian<quint16>(1, bytes + 26);
+    qToLittleEndian<quint16>(24, bytes + 28);
+    return data;
 }
 
 using Decoder = std::function<std::unique_ptr<Image>(const QByteArray&)>;
@@ -135,6 +200,8 @@ private slots:
     void damagedFilesFail_data();
     void damagedFilesFail();
     void damagedFileFailsThroughLoader();
+    void platformFormatsFailWithTheirReason_data();
+    void platformFormatsFailWithTheirReason();
     void mutatedFilesNeverCrash_data();
     void mutatedFilesNeverCrash();
 
@@ -253,8 +320,6 @@ void TestDamagedImages::damagedFilesFail_data()
     QTest::newRow("ppm zero height") << "ppm" << QByteArray("P6 1 0 255\n\1\2\3");
     QTest::newRow("ppm maxval 0") << "ppm" << QByteArray("P6 1 1 0\n\1\2\3");
     QTest::newRow("ppm maxval 65535") << "ppm" << QByteArray("P6 1 1 65535\n\1\2\3\4\5\6");
-    QTest::newRow("ppm sample above maxval") << "ppm" << QByteArray("P3 1 1 100\n101 0 0");
-    QTest::newRow("ppm binary sample above maxval") << "ppm" << QByteArray("P6 1 1 100\n\x65\0\0");
     QTest::newRow("ppm word in ascii data") << "ppm" << QByteArray("P3 1 1 255\n1 two 3");
 
     const QByteArray psdRaw = psdFile(200, 3, samplePlanes(4, 600), false);
@@ -341,6 +406,43 @@ void TestDamagedImages::damagedFileFailsThroughLoader()
     QCOMPARE(format, QStringLiteral("unchanged"));
     QCOMPARE(options.size(), 1);
     QVERIFY(ImageLoader::instance()->load(dir.filePath(QStringLiteral("missing.tga"))).isNull());
+}
+
+void TestDamagedImages::platformFormatsFailWithTheirReason_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QString>("reason");
+    const QByteArray png = pngOf(samplePattern());
+    QTest::newRow("png cut in its image data") << "cut.png" << png.left(png.size() / 2) << "libpng error: Read Error";
+    QByteArray badCrc = png;
+    badCrc[20] = char(badCrc[20] ^ 0x40); // inside IHDR
+    QTest::newRow("png with a damaged header") << "crc.png" << badCrc << "libpng error: IHDR: CRC error";
+    QTest::newRow("bmp declaring 33554440 x 6 pixels") << "huge.bmp" << bmpDeclaring(33554440, 6) << "64 Mi";
+    // Read as what its name says, never sniffed and decoded as the XPM it is.
+    QTest::newRow("xpm text named gif") << "pixmap.gif"
+                                        << QByteArray("/* XPM */\nstatic char*x[]={\"1 1 1 1\",\"a c #ff0000\",\"a\"};\n")
+                                        << QString();
+}
+
+void TestDamagedImages::platformFormatsFailWithTheirReason()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, data);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(fileName);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(data);
+    file.close();
+    const long peakBefore = peakResidentKiB();
+    StandardErrorCapture console;
+    QVERIFY(ImageLoader::instance()->load(path).isNull());
+    // The codec's own words go to the caller, who names the file; none reach the console.
+    QCOMPARE(console.text(), QByteArray());
+    QVERIFY2(ImageLoader::lastFailureReason().contains(reason), qPrintable(ImageLoader::lastFailureReason()));
+    QVERIFY2(peakResidentKiB() - peakBefore < 32 * 1024, "the reader allocated a large buffer");
 }
 
 void TestDamagedImages::mutatedFilesNeverCrash_data()

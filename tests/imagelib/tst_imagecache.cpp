@@ -8,6 +8,7 @@
 #include <atomic>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <random>
 #include <thread>
 #include <vector>
@@ -314,7 +315,7 @@ void TestImageCache::manyThreads()
     const int threads = 8;
     const int rounds = 300;
     std::vector<GCachedImage> pool(24);
-    QMutex poolMutex;
+    std::mutex poolMutex; // visible to ThreadSanitizer, unlike QMutex
     std::atomic<int> wrongImages{0};
 
     auto work = [&](unsigned seed) {
@@ -324,13 +325,13 @@ void TestImageCache::manyThreads()
             if (random() % 3 == 0) {
                 const int width = 4 + int(random() % 28), height = 4 + int(random() % 28);
                 GCachedImage created(filled(width, height, qRgba(width, height, int(random() % 256), 255)));
-                QMutexLocker lock(&poolMutex);
+                std::lock_guard<std::mutex> lock(poolMutex);
                 pool[slot] = created;
                 continue;
             }
             GCachedImage taken;
             {
-                QMutexLocker lock(&poolMutex);
+                std::lock_guard<std::mutex> lock(poolMutex);
                 taken = pool[slot];
             }
             if (taken.isNull())

@@ -324,6 +324,10 @@ void TestImageCodecs::ppmHeaderForms_data()
     QTest::newRow("CR LF after header") << QByteArray("P6\r\n1 1\r\n255\r\n\x0a\x0b\x0c") << QSize(1, 1)
                                         << qRgb(10, 11, 12);
     QTest::newRow("maxval 15 is scaled") << QByteArray("P3 1 1 15\n15 0 8") << QSize(1, 1) << qRgb(255, 0, 136);
+    QTest::newRow("sample above maxval keeps its low 8 bits") << QByteArray("P3 1 1 100\n101 300 70000") << QSize(1, 1)
+                                                              << qRgb(101, 44, 112);
+    QTest::newRow("binary sample above maxval keeps its byte") << QByteArray("P6 1 1 100\n\x65\x64\x01") << QSize(1, 1)
+                                                               << qRgb(101, 255, 3);
     QTest::newRow("trailing data ignored") << QByteArray("P6 1 1 255\n\x01\x02\x03garbage") << QSize(1, 1)
                                            << qRgb(1, 2, 3);
 }

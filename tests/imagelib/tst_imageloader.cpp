@@ -1,10 +1,11 @@
 #include "imagelib/ImageConversion.h"
 #include "imagelib/ImageLoader.h"
+#include "imagelib/ParallelMap.h"
+#include "imagelib/codecs/TgaCodec.h"
 #include "imagelib/plugins/QtFallbackLoaderPlugin.h"
 
 #include <QGuiApplication>
 #include <QTemporaryDir>
-#include <QtConcurrent>
 
 #include <algorithm>
 #include <functional>
@@ -25,6 +26,7 @@ private slots:
     void codecImageRefusesHugeSizes();
     void toQImageKeepsAlphaOnlyForArgb();
     void fromQImageStoresPixelValues();
+    void composedSheetAboveReadLimitIsWritten();
 
     void fallbackServesPlatformFormats();
     void fallbackDescribesItsFormats();
@@ -130,6 +132,24 @@ void TestImageLoader::fromQImageStoresPixelValues()
                      ? toQImage(*image).convertToFormat(QImage::Format_ARGB32)
                      : source.convertToFormat(QImage::Format_ARGB32));
     }
+}
+
+void TestImageLoader::composedSheetAboveReadLimitIsWritten()
+{
+    // The reading limit guards against hostile files; a sheet the program composed itself
+    // is converted and encoded whatever its size.
+    QImage sheet(8193, 8192, QImage::Format_RGB32);
+    QVERIFY(!sheet.isNull());
+    sheet.fill(qRgb(1, 2, 3));
+    sheet.setPixel(8192, 8191, qRgb(200, 100, 50));
+    QVERIFY(quint64(sheet.width()) * quint64(sheet.height()) > Image::MaxPixels);
+    auto image = fromQImage(sheet);
+    sheet = QImage();
+    QCOMPARE(image->width(), 8193u);
+    QCOMPARE(image->height(), 8192u);
+    QCOMPARE(image->pixel(8192, 8191).toRgb(), qRgb(200, 100, 50));
+    const QByteArray tga = UniversalImageLoader::encodeTGA(*image);
+    QCOMPARE(quint64(tga.size()), 18 + image->pixelCount() * 3);
 }
 
 void TestImageLoader::fallbackServesPlatformFormats()
@@ -356,12 +376,17 @@ void TestImageLoader::loadsConcurrently()
             files << fileName;
         }
     }
-    const std::function<QImage(const QString&)> load = [loader](const QString& fileName) {
-        return loader->load(fileName);
+    struct Load
+    {
+        QString fileName;
+        QImage image;
     };
-    const QList<QImage> images = QtConcurrent::blockingMapped<QList<QImage>>(files, load);
-    for (const QImage& image : images)
-        QCOMPARE(image.size(), source.size());
+    QVector<Load> loads;
+    for (const QString& fileName : qAsConst(files))
+        loads.append({fileName, QImage()});
+    parallelMap(loads, [loader](Load& load) { load.image = loader->load(load.fileName); });
+    for (const Load& load : qAsConst(loads))
+        QCOMPARE(load.image.size(), source.size());
 }
 
 void TestImageLoader::namesWithoutClaimedExtensionFail_data()

@@ -8,14 +8,14 @@
 #include "settings/Settings.h"
 
 #include <QDir>
-#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <QtTest>
 
 class TestPackerJob : public QObject
@@ -29,6 +29,7 @@ private slots:
     void publishWritesAndSkipsUnchanged();
     void abortBeforeFirstStep();
     void spritesThatDoNotFit();
+    void nothingToWriteNamesTheEmptyEntries();
     void identicalLayoutVariantsHoldScaledPixels_data();
     void identicalLayoutVariantsHoldScaledPixels();
     void repackedVariantsAndTheirChecks_data();
@@ -105,19 +106,16 @@ TestPackerJob::Run TestPackerJob::runJob(int mode, Settings* settings, bool abor
     connect(job, &PackerJob::activity, this, [&run](int, const QString& m) { run.activity.append(m); });
     connect(job, &PackerJob::sheetUpdated, this, [&run] { ++run.sheetUpdates; });
     connect(job, &PackerJob::modelUpdated, this, [&run] { ++run.modelUpdates; });
-    QSignalSpy done(job, &PackerJob::done);
+    // The loop lives on this thread, so done reaches it queued, after every message the
+    // job sent before it; one sent before the loop runs is delivered once it runs.
+    QEventLoop untilDone;
+    connect(job, &PackerJob::done, &untilDone, &QEventLoop::quit);
+    QTimer::singleShot(60000, &untilDone, [&untilDone] { untilDone.exit(1); });
     if (abortAtOnce)
         job->abort();
     QMetaObject::invokeMethod(m_queue, [this, job] { m_queue->addJob(job); }, Qt::QueuedConnection);
-    // The spy counts on the worker thread; poll rather than wait, so that a job that is
-    // done before the wait starts is not missed.
-    QElapsedTimer timer;
-    timer.start();
-    while (done.isEmpty() && timer.elapsed() < 60000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    if (done.isEmpty())
+    if (untilDone.exec() != 0)
         qFatal("job did not finish");
-    QCoreApplication::processEvents();
     QMetaObject::invokeMethod(job, &PackerJob::deleteJob, Qt::QueuedConnection);
     return run;
 }
@@ -203,6 +201,15 @@ void TestPackerJob::spritesThatDoNotFit()
     QCOMPARE(run.errors, QStringList{QStringLiteral("Not all sprites could be packed into the texture!")});
     QCOMPARE(run.warnings, QStringList{QStringLiteral("huge.png")});
     QVERIFY(QFile::exists(m_dir.filePath(QStringLiteral("big-out/sheet-hd.png"))));
+}
+
+void TestPackerJob::nothingToWriteNamesTheEmptyEntries()
+{
+    const QString empty = m_dir.filePath(QStringLiteral("nothing"));
+    QVERIFY(QDir().mkpath(empty));
+    const Run run = runJob(PackerJob::Publish, project(QStringLiteral("nothing")));
+    QCOMPARE(run.errors, QStringList{QStringLiteral("Nothing to write: no sprite could be placed on the sheet (no sprite from %1)").arg(empty)});
+    QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("nothing-out/sheet-hd.png"))));
 }
 
 void TestPackerJob::identicalLayoutVariantsHoldScaledPixels_data()

@@ -14,6 +14,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <future>
 
 using namespace SwfTest;
 
@@ -73,7 +74,14 @@ private:
     template <typename Function>
     void onWorker(Function function)
     {
-        QMetaObject::invokeMethod(m_model, function, Qt::BlockingQueuedConnection);
+        // Waits on a promise rather than in a blocking queued call, so that a
+        // ThreadSanitizer build sees the worker's results handed back.
+        std::promise<void> finished;
+        QMetaObject::invokeMethod(m_model, [&function, &finished] {
+            function();
+            finished.set_value();
+        }, Qt::QueuedConnection);
+        finished.get_future().wait();
     }
 
     QTemporaryDir* m_dir = nullptr;

@@ -117,7 +117,7 @@ void TestPackerCore::failedImageIsNeitherLaidOutNorAlias()
     const PackedResult result = core.pack(nullptr, 1);
     QVERIFY(result.allPacked());
     QCOMPARE(errors.count(), 1);
-    QCOMPARE(errors.first().first().toString(), QStringLiteral("broken.png: Failed to load image: %1").arg(broken));
+    QCOMPARE(errors.first().first().toString(), QStringLiteral("broken.png: Failed to load image: %1 (not a PNG file)").arg(broken));
 }
 
 void TestPackerCore::sameNamesArePackedAsTheirOwnSprites()

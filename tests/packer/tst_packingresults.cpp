@@ -275,6 +275,13 @@ void TestPackingResults::fileIdentity()
     FileData shared = data;
     QVERIFY(shared.update());
     QCOMPARE(data.lastModified(), shared.lastModified());
+
+    // A missing file reads like a new record, yet its first update must still report a
+    // change, so that its node loads (and fails) instead of being skipped.
+    FileData missing(dir.filePath(QStringLiteral("missing.png")));
+    QVERIFY(missing.update());
+    QVERIFY(!missing.update());
+    QCOMPARE(missing.fileSize(), qint64(-1));
 }
 
 QTEST_GUILESS_MAIN(TestPackingResults)

@@ -31,6 +31,7 @@ private slots:
     void duplicateNamesWarnBothAndClear();
     void unchangedFilesAreNotReadAgain();
     void failureStaysUntilNodeIsNew();
+    void entriesThatGiveNoSprite();
     void linkLoopsEnd();
     void removedFilesArePruned();
     void flashMovieNeedsGuiAndBrokenMovieFails();
@@ -251,7 +252,7 @@ void TestSpriteTree::failureStaysUntilNodeIsNew()
     file.close();
     QList<SpriteImageNode*> nodes = rebuild({path});
     m_model->load();
-    QCOMPARE(nodes.first()->errorMessage(), QStringLiteral("Failed to load image: %1").arg(path));
+    QCOMPARE(nodes.first()->errorMessage(), QStringLiteral("Failed to load image: %1 (not a PNG file)").arg(path));
     QVERIFY(nodes.first()->image().isNull());
 
     makeImage(QStringLiteral("broken.png"));
@@ -265,6 +266,25 @@ void TestSpriteTree::failureStaysUntilNodeIsNew()
     nodes = rebuild({path, m_dir->filePath(QStringLiteral("other"))});
     QCOMPARE(nodes.first()->errorClass(), SpriteTreeNode::Failure);
     QCOMPARE(nodes.last()->errorClass(), SpriteTreeNode::Warning);
+}
+
+void TestSpriteTree::entriesThatGiveNoSprite()
+{
+    const QString good = makeImage(QStringLiteral("good.png"));
+    const QString missingFile = m_dir->filePath(QStringLiteral("missing.png"));
+    const QString missingFolder = m_dir->filePath(QStringLiteral("missing-folder"));
+    const QString emptyFolder = m_dir->filePath(QStringLiteral("empty"));
+    QVERIFY(QDir().mkpath(emptyFolder));
+    const QList<SpriteImageNode*> nodes = rebuild({good, missingFile, missingFolder, emptyFolder});
+    m_model->load();
+    // A path that does not exist is a sprite that fails to load, never a silent omission.
+    QStringList errors;
+    for (const SpriteImageNode* node : nodes)
+        errors.append(node->errorMessage());
+    errors.sort();
+    QCOMPARE(errors, QStringList({QString(), QStringLiteral("Failed to load image: %1 (no such file)").arg(missingFolder),
+                                  QStringLiteral("Failed to load image: %1 (no such file)").arg(missingFile)}));
+    QCOMPARE(m_model->entriesWithoutImages(), QStringList({missingFile, missingFolder, emptyFolder}));
 }
 
 void TestSpriteTree::linkLoopsEnd()

@@ -1,5 +1,6 @@
 #include "Global.h"
 
+#include "app/panels/TextureSettings.h"
 #include "app/preview/SpriteSheetScene.h"
 #include "app/tree/TreeModel.h"
 #include "gtools/application/GApplication.h"
@@ -30,7 +31,12 @@ bool isProjectFile(const QString& name)
 Global::Global()
     : m_workerThread(new QThread)
     , m_treeSyncRetry(new QTimer(this))
+    , m_refreshAfterChange(new QTimer(this))
 {
+    m_refreshAfterChange->setSingleShot(true);
+    m_refreshAfterChange->setInterval(0);
+    connect(m_refreshAfterChange, &QTimer::timeout, this, qOverload<>(&Global::refreshSheet));
+
     m_treeSyncRetry->setSingleShot(true);
     m_treeSyncRetry->setInterval(TreeSyncRetryMilliseconds);
     connect(m_treeSyncRetry, &QTimer::timeout, this, &Global::syncTreeWhenUnlocked);
@@ -78,10 +84,14 @@ void Global::setSettings(Settings* settings)
         return;
     Settings* previous = m_settings;
     m_settings = settings;
-    if (settings)
-        connect(settings, &Settings::propertyChanged, this, qOverload<>(&Global::refreshSheet));
+    if (settings) {
+        connect(settings, &Settings::propertyChanged, m_refreshAfterChange, qOverload<>(&QTimer::start),
+                Qt::UniqueConnection);
+    }
     if (m_treeModel)
         m_treeModel->setSettings(settings);
+    if (m_textureSettings)
+        m_textureSettings->setSettings(settings);
     emit settingsChanged(settings);
     if (previous != settings)
         delete previous;
@@ -133,8 +143,21 @@ void Global::refreshSheetDeep()
     refreshSheet(true);
 }
 
+TextureSettings* Global::textureSettings() const
+{
+    return m_textureSettings;
+}
+
+void Global::setTextureSettings(TextureSettings* textureSettings)
+{
+    m_textureSettings = textureSettings;
+    if (textureSettings)
+        textureSettings->setSettings(m_settings);
+}
+
 void Global::refreshSheet(bool rescan)
 {
+    m_refreshAfterChange->stop(); // this refresh serves a change waiting for its own
     if (m_shuttingDown || !m_settings || !m_atlasmith)
         return;
     if (m_currentJob) {
@@ -287,6 +310,7 @@ void Global::onShutDown()
 {
     m_shuttingDown = true;
     m_treeSyncRetry->stop();
+    m_refreshAfterChange->stop();
     m_unsyncedTree = nullptr;
     if (m_currentJob && !m_currentJob->isAborted())
         m_currentJob->abort();

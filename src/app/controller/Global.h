@@ -15,6 +15,7 @@ class QTimer;
 class Settings;
 class SpriteFileTreeModel;
 class SpriteSheetScene;
+class TextureSettings;
 class TreeModel;
 
 // The controller of one main window. It owns the window's project settings, the worker
@@ -34,6 +35,7 @@ public:
     Settings* settings() const { return m_settings; }
     TreeModel* treeModel() const { return m_treeModel; }
     SpriteSheetScene* spriteSheetScene() const { return m_spriteSheetScene; }
+    TextureSettings* textureSettings() const;
     MainWindow* mainWindow() const { return m_mainWindow; }
     PackedResult lastResult() const { return m_lastResult; }
     QThread* workerThread() const;
@@ -50,6 +52,9 @@ public:
     void setSpriteSheetScene(SpriteSheetScene* scene);
     // The window that created this controller; not owned.
     void setMainWindow(MainWindow* mainWindow);
+    // The window's settings dock (not owned): it shows the project now and every project
+    // installed later, bound before the previous one is deleted.
+    void setTextureSettings(TextureSettings* textureSettings);
     // Queues a job built elsewhere (a publish run); aborts a running preview for it.
     void launchJob(PackerJob* job);
     void forceReload();
@@ -93,6 +98,7 @@ private:
     TreeModel* m_treeModel = nullptr;
     SpriteSheetScene* m_spriteSheetScene = nullptr;
     MainWindow* m_mainWindow = nullptr;
+    QPointer<TextureSettings> m_textureSettings;
     PackedResult m_lastResult;
     // Deletes itself when it has finished, which may be before this controller goes.
     QPointer<QThread> m_workerThread;
@@ -105,6 +111,9 @@ private:
     // The engine tree waiting to be mirrored while the worker holds its lock.
     SpriteFileTreeModel* m_unsyncedTree = nullptr;
     QTimer* m_treeSyncRetry;
+    // Folds the changes of one edit (a format that also renames the output, a preset that
+    // replaces every variant) into one refresh once the edit is over.
+    QTimer* m_refreshAfterChange;
     // Every job handed to the queue that has not been deleted yet.
     QList<QPointer<PackerJob>> m_launchedJobs;
 };

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QPainter>
+#include <QStyleOptionGraphicsItem>
 
 namespace {
 
@@ -92,6 +93,13 @@ void SpriteShape::updateSelectionPixmap()
     painter.drawRect(0, 0, selected.width() - 1, selected.height() - 1);
     painter.end();
     setPixmap(selected);
+}
+
+void SpriteShape::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget)
+{
+    QStyleOptionGraphicsItem unselected(*option);
+    unselected.state &= ~QStyle::State_Selected;
+    QGraphicsPixmapItem::paint(painter, &unselected, widget);
 }
 
 QVariant SpriteShape::itemChange(GraphicsItemChange change, const QVariant& value)

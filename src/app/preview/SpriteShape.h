@@ -27,6 +27,9 @@ public slots:
     void updateShape();
     void revealInFinder();
 
+    // The selection shows in the pixmap itself, without the dashed frame of plain items.
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+
 protected:
     QVariant itemChange(GraphicsItemChange change, const QVariant& value) override;
     void contextMenuEvent(QGraphicsSceneContextMenuEvent* event) override;

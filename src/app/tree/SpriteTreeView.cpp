@@ -5,6 +5,7 @@
 #include "RemovalWarning.h"
 #include "TreeModel.h"
 
+#include <QHeaderView>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMenu>
@@ -49,6 +50,7 @@ SpriteTreeView::SpriteTreeView(Global* global, QWidget* parent)
     setFeatures(DockWidgetMovable | DockWidgetFloatable);
     setupUi();
     m_treeView->setSortingEnabled(true);
+    m_treeView->sortByColumn(0, Qt::AscendingOrder);
 
     connect(m_treeView, &QTreeView::customContextMenuRequested, this, &SpriteTreeView::showContextMenu);
     m_treeView->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -150,6 +152,8 @@ void SpriteTreeView::expandErrorNodes()
     TreeModel* model = m_global->treeModel();
     if (!model)
         return;
+    // Rows of new sprites are appended; the tree lists them in order of their names.
+    m_treeView->sortByColumn(0, m_treeView->header()->sortIndicatorOrder());
     QStandardItem* root = model->invisibleRootItem();
     expandProblemBranches(root);
     for (int row = 0; row < root->rowCount(); ++row)

@@ -52,6 +52,10 @@ QString SheetStatus::summary(const PackedResult& result, int bitsPerPixel)
 {
     if (result.hasNoTextures())
         return tr("Empty texture");
+    // A pixel format without a size is said here, in the status line, and counted as
+    // 32 bits: a status update must not stop the user with a message box.
+    const bool knownFormat = bitsPerPixel > 0;
+    const int bits = knownFormat ? bitsPerPixel : 32;
     QString text = tr("Size:");
     const QList<PackedTexture> textures = result.textures();
     for (const PackedTexture& texture : textures) {
@@ -59,11 +63,13 @@ QString SheetStatus::summary(const PackedResult& result, int bitsPerPixel)
         text += QStringLiteral(" %1x%2 (%3kB)")
                     .arg(size.width())
                     .arg(size.height())
-                    .arg(textureKilobytes(size.width(), size.height(), bitsPerPixel));
+                    .arg(textureKilobytes(size.width(), size.height(), bits));
     }
     const int notFitting = result.notPacked().size();
     if (notFitting > 0)
         text.prepend(tr("%1 not fitting sprites, ").arg(notFitting));
+    if (!knownFormat)
+        text.prepend(tr("Unknown pixel format, "));
     return text;
 }
 

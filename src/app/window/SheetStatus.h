@@ -15,7 +15,8 @@ public:
     static int bitsPerPixel(SettingsBase::OutputFormat format);
 
     // "Empty texture", or "Size: 512x256 (512kB)" with one size per texture, preceded by
-    // "3 not fitting sprites, " when sprites did not fit.
+    // "3 not fitting sprites, " when sprites did not fit, and by "Unknown pixel format, "
+    // for bitsPerPixel 0 (the sizes then count 32 bits).
     static QString summary(const PackedResult& result, int bitsPerPixel);
     static qint64 textureKilobytes(int width, int height, int bitsPerPixel);
 

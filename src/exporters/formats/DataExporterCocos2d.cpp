@@ -64,7 +64,7 @@ void DataExporterCocos2d::write()
 
     PlistWriter writer(fileName);
     if (!writer.write(root))
-        throw Error(11, QStringLiteral("Failed to write plist file %1").arg(fileName));
+        throw Error(11, QStringLiteral("Failed to write plist file %1: %2").arg(fileName, writer.errorString()));
 }
 
 QVariantMap DataExporterCocos2d::frameRecord(const PackedSprite& sprite) const

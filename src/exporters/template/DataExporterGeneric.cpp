@@ -92,8 +92,9 @@ void DataExporterGeneric::write()
     for (int i = 0; i < m_files.size(); ++i)
         texts.append(renderer.render(m_files.at(i).templateName, variables, outputs.at(i)).toUtf8());
     for (int i = 0; i < outputs.size(); ++i) {
-        if (!AtomicFileWriter::write(outputs.at(i), texts.at(i)))
-            throw Error(19, QStringLiteral("Failed to open %1 for writing").arg(outputs.at(i)));
+        QString reason;
+        if (!AtomicFileWriter::write(outputs.at(i), texts.at(i), &reason))
+            throw Error(19, QStringLiteral("Failed to open %1 for writing: %2").arg(outputs.at(i), reason));
     }
 }
 

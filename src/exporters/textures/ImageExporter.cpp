@@ -3,6 +3,7 @@
 #include "imagelib/ImageLoader.h"
 #include "SheetComposer.h"
 #include "StagedTextureFile.h"
+#include "settings/core/AtomicFileWriter.h"
 #include "settings/core/Error.h"
 #include "imagelib/imageops/AlphaBleeder.h"
 #include "imagelib/imageops/QuantFormat.h"
@@ -89,12 +90,17 @@ void ImageExporter::saveWithImageLibrary(const QString& format, const QImage& im
         throw fail(staged.errorString());
     bool saved = false;
     try {
+        // The staging copy is private and read back at once, even while the caller holds
+        // the replacement of its outputs back (AtomicFileWriter::Batch).
+        AtomicFileWriter::Immediate immediate;
         saved = ImageLoader::instance()->save(staged.fileName(), format, image, options);
     } catch (const Error& error) {
         throw fail(error.message);
     }
-    if (!saved)
-        throw fail(libraryFailureReason(format));
+    if (!saved) {
+        const QString reason = ImageLoader::lastFailureReason();
+        throw fail(reason.isEmpty() ? libraryFailureReason(format) : reason);
+    }
     if (!staged.commit())
         throw fail(staged.errorString());
 }

@@ -7,9 +7,9 @@
 #include "settings/core/Error.h"
 #include "settings/Settings.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QImageWriter>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -49,16 +49,21 @@ void ImageExporterPng::write(const Settings* settings, const PackedTexture& text
     }
     const QImage image = prepareImage(settings, texture);
 
-    QSaveFile file(name);
-    QImageWriter writer(&file, QFileInfo(name).suffix().toLower().toLatin1());
+    const auto fail = [&name](const QString& reason) {
+        return Error(12, QStringLiteral("Failed to write texture to file %1: %2").arg(name, reason));
+    };
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, QFileInfo(name).suffix().toLower().toLatin1());
     writer.setQuality(qualityFor(name, settings->jpgQuality()));
-    // canWrite() opens the file for writing; only commit() replaces an existing one.
-    const bool written = writer.canWrite() && writer.write(image) && file.commit();
-    if (!written) {
-        const QString reason = file.error() != QFileDevice::NoError ? file.errorString() : writer.errorString();
-        file.cancelWriting();
-        throw Error(12, QStringLiteral("Failed to write texture to file %1: %2").arg(name, reason));
-    }
+    if (!writer.canWrite() || !writer.write(image))
+        throw fail(writer.errorString());
+    buffer.close();
+    // Replaces the file only once every byte is on the disk.
+    QString reason;
+    if (!AtomicFileWriter::write(name, encoded, &reason))
+        throw fail(reason);
 }
 
 QByteArray ImageExporterPng::encodePng(const Settings* settings, const PackedTexture& texture)

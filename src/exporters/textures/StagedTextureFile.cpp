@@ -39,11 +39,16 @@ bool StagedTextureFile::commit()
     QFile staged(m_staged);
     if (!staged.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("the image writer did not create the file"));
+    const qint64 stagedSize = staged.size();
     const QByteArray contents = staged.readAll();
     if (staged.error() != QFileDevice::NoError)
         return fail(staged.errorString());
     if (contents.isEmpty())
         return fail(QStringLiteral("the image writer left the file empty"));
+    if (contents.size() != stagedSize)
+        return fail(QStringLiteral("only %1 of %2 bytes of the staged copy could be read").arg(contents.size()).arg(stagedSize));
+    // The same checked write as every other file: the size on disk is compared before the
+    // copy takes the target's place.
     QString reason;
     if (!AtomicFileWriter::write(m_target, contents, &reason))
         return fail(reason);

@@ -4,6 +4,8 @@
 #include "GuardedRequest.h"
 #include "ui_DownloadDialog.h"
 
+#include "settings/core/AtomicFileWriter.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -11,13 +13,19 @@
 #include <QNetworkReply>
 #include <QPixmap>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTimer>
 
 namespace {
 
 constexpr int progressSteps = 1000;
+constexpr int maxNumberedNames = 1000;
+
+bool isSha256Digest(const QByteArray& hexDigest)
+{
+    static const QRegularExpression digest(QStringLiteral("^[0-9a-f]{64}$"));
+    return digest.match(QString::fromLatin1(hexDigest)).hasMatch();
+}
 
 QString downloadFolder()
 {
@@ -45,7 +53,7 @@ DownloadDialog::DownloadDialog(const UpdaterConfig& config, const QString& url,
     setWindowTitle(tr("Downloading ") + GApplicationServices::instance().displayName());
     ui->progressBar->setRange(0, 0);
     // Started from the event loop, so that a failure closes a dialog that is already shown.
-    QTimer::singleShot(0, this, [this] { download(QUrl(this->url, QUrl::StrictMode)); });
+    QTimer::singleShot(0, this, &DownloadDialog::start);
 }
 
 DownloadDialog::~DownloadDialog() = default;
@@ -62,12 +70,34 @@ QString DownloadDialog::installerFileName(const QUrl& offeredUrl)
     return name;
 }
 
+QString DownloadDialog::numberedFileName(const QString& fileName, int number)
+{
+    if (number <= 1)
+        return fileName;
+    const QFileInfo info(fileName);
+    const QString numbered = QStringLiteral("%1 (%2)").arg(info.completeBaseName()).arg(number);
+    return info.suffix().isEmpty() ? numbered : numbered + QLatin1Char('.') + info.suffix();
+}
+
+void DownloadDialog::start()
+{
+    // Without a checksum a cut-off or altered installer would look like a good one.
+    if (!isSha256Digest(expectedSha256)) {
+        failDownload(tr("Download refused"),
+                     tr("The update feed gives no valid SHA-256 checksum for this installer, so "
+                        "a damaged or altered download could not be recognised. Download the "
+                        "update from the publisher's web site instead."));
+        return;
+    }
+    download(QUrl(url, QUrl::StrictMode));
+}
+
 void DownloadDialog::download(const QUrl& fileToLoad)
 {
-    if (!openTarget())
-        return;
+    received.clear();
+    hash.reset();
     request = new GuardedRequest(manager, GuardedRequest::Method::Get, fileToLoad, this);
-    connect(request, &GuardedRequest::readyRead, this, &DownloadDialog::writeAvailable);
+    connect(request, &GuardedRequest::readyRead, this, &DownloadDialog::receive);
     connect(request, &GuardedRequest::downloadProgress, this, &DownloadDialog::downloadProgress);
     connect(request, &GuardedRequest::succeeded, this, &DownloadDialog::finishDownload);
     connect(request, &GuardedRequest::failed, this, [this](const QString& reason) {
@@ -95,49 +125,43 @@ void DownloadDialog::reject()
 {
     if (request)
         request->abort();
-    discardTarget();
+    received.clear();
     QDialog::reject();
 }
 
-bool DownloadDialog::openTarget()
-{
-    const QString folder = downloadFolder();
-    QDir().mkpath(folder);
-    targetPath = QDir(folder).filePath(installerFileName(QUrl(url, QUrl::StrictMode)));
-    file = std::make_unique<QSaveFile>(targetPath);
-    if (!file->open(QIODevice::WriteOnly)) {
-        failDownload(tr("Failed to save update"), tr("Failed to write update to %1").arg(targetPath));
-        return false;
-    }
-    hash.reset();
-    return true;
-}
-
-void DownloadDialog::writeAvailable(QNetworkReply* reply)
+void DownloadDialog::receive(QNetworkReply* reply)
 {
     const QByteArray data = reply->readAll();
+    if (received.size() + data.size() > maxInstallerSize) {
+        failDownload(tr("Download failed"),
+                     tr("The installer is larger than %1 MiB, so it was not downloaded.")
+                         .arg(maxInstallerSize >> 20));
+        return;
+    }
     hash.addData(data);
-    if (file)
-        file->write(data);
+    received.append(data);
 }
 
 void DownloadDialog::finishDownload(QNetworkReply* reply)
 {
-    writeAvailable(reply);
+    receive(reply);
+    if (!request)
+        return; // refused while receiving
     request->deleteLater();
     request = nullptr;
-    if (!expectedSha256.isEmpty() && hash.result().toHex() != expectedSha256) {
+    if (hash.result().toHex() != expectedSha256) {
         failDownload(tr("Download failed"),
                      tr("The downloaded file does not match the checksum published for it, "
                         "so it was discarded."));
         return;
     }
-    if (!file->commit()) {
-        file.reset();
-        failDownload(tr("Failed to save update"), tr("Failed to write update to %1").arg(targetPath));
+    QString reason;
+    if (!saveUnderFreeName(&reason)) {
+        failDownload(tr("Failed to save update"),
+                     tr("Failed to write update to %1: %2").arg(QDir::toNativeSeparators(targetPath), reason));
         return;
     }
-    file.reset();
+    received.clear();
     auto& services = GApplicationServices::instance();
     services.revealFile(targetPath);
     services.message(QMessageBox::Information, this, tr("Update downloaded"),
@@ -146,21 +170,33 @@ void DownloadDialog::finishDownload(QNetworkReply* reply)
     QDialog::accept();
 }
 
+// Saves the download beside the files already in the download folder, never over one.
+bool DownloadDialog::saveUnderFreeName(QString* errorMessage)
+{
+    const QString folder = downloadFolder();
+    QDir().mkpath(folder);
+    const QString name = installerFileName(QUrl(url, QUrl::StrictMode));
+    for (int number = 1; number <= maxNumberedNames; ++number) {
+        targetPath = QDir(folder).filePath(numberedFileName(name, number));
+        if (QFileInfo::exists(targetPath) || QFileInfo(targetPath).isSymLink())
+            continue;
+        if (AtomicFileWriter::writeNew(targetPath, received, errorMessage))
+            return true;
+        if (!QFileInfo::exists(targetPath))
+            return false; // not a name taken meanwhile: a real failure
+    }
+    *errorMessage = tr("every numbered name up to %1 is taken").arg(maxNumberedNames);
+    return false;
+}
+
 void DownloadDialog::failDownload(const QString& title, const QString& text)
 {
     if (request) {
+        request->abort();
         request->deleteLater();
         request = nullptr;
     }
-    discardTarget();
+    received.clear();
     GApplicationServices::instance().message(QMessageBox::Critical, nullptr, title, text);
     QDialog::reject();
-}
-
-void DownloadDialog::discardTarget()
-{
-    if (file) {
-        file->cancelWriting();
-        file.reset();
-    }
 }

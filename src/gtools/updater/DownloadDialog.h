@@ -15,11 +15,11 @@ class DownloadDialog;
 class GuardedRequest;
 class QNetworkAccessManager;
 class QNetworkReply;
-class QSaveFile;
 
 // Downloads the installer of an update into the user's download folder and shows it in
-// the file manager. The file appears only when the download is complete and matches the
-// checksum the feed gave; it is never started from here.
+// the file manager. A download the feed gives no checksum for is refused; the file
+// appears only when the download is complete and matches the checksum, under a name no
+// other file has; it is never started from here.
 class DownloadDialog : public QDialog
 {
     Q_OBJECT
@@ -32,6 +32,11 @@ public:
     QString targetFilePath() const { return targetPath; }
     // The installer's file name, taken from the offered address.
     static QString installerFileName(const QUrl& offeredUrl);
+    // "name.ext" for 1, "name (2).ext" for 2, and so on.
+    static QString numberedFileName(const QString& fileName, int number);
+
+    // Installers above this size are refused.
+    static constexpr qint64 maxInstallerSize = qint64(512) << 20;
 
 public slots:
     void reject() override;
@@ -42,11 +47,11 @@ private slots:
     void on_pushButton_clicked();
 
 private:
-    void writeAvailable(QNetworkReply* reply);
+    void start();
+    void receive(QNetworkReply* reply);
     void finishDownload(QNetworkReply* reply);
     void failDownload(const QString& title, const QString& text);
-    bool openTarget();
-    void discardTarget();
+    bool saveUnderFreeName(QString* errorMessage);
 
     std::unique_ptr<Ui::DownloadDialog> ui;
     QPointer<GuardedRequest> request;
@@ -55,6 +60,6 @@ private:
     QString url;
     QByteArray expectedSha256;
     QString targetPath;
-    std::unique_ptr<QSaveFile> file;
+    QByteArray received;
     QCryptographicHash hash;
 };

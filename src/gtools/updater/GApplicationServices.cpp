@@ -1,11 +1,11 @@
 #include "GApplicationServices.h"
 
+#include "gtools/application/GApplicationAddons.h"
+#include "gtools/application/RevealInExplorer.h"
+#include "gtools/application/SystemInquiry.h"
+
 #include <QCoreApplication>
-#include <QDesktopServices>
-#include <QFileInfo>
 #include <QGuiApplication>
-#include <QSysInfo>
-#include <QUrl>
 
 namespace {
 
@@ -13,6 +13,12 @@ std::unique_ptr<GApplicationServices>& installedServices()
 {
     static std::unique_ptr<GApplicationServices> services;
     return services;
+}
+
+// The application object's shell add-ons, when the program runs on a GApplication.
+GApplicationAddons* applicationAddons()
+{
+    return dynamic_cast<GApplicationAddons*>(QCoreApplication::instance());
 }
 
 QString cutToLength(const QString& text, int maxLength)
@@ -41,33 +47,36 @@ void GApplicationServices::install(std::unique_ptr<GApplicationServices> service
 
 QString GApplicationServices::displayName() const
 {
+    const GApplicationAddons* addons = applicationAddons();
+    if (addons && !addons->applicationName().isEmpty())
+        return addons->applicationName();
     return QGuiApplication::applicationDisplayName();
 }
 
 QString GApplicationServices::osName() const
 {
-    return QSysInfo::productType();
+    return SystemInquiry::instance()->osName();
 }
 
 QString GApplicationServices::osVersion() const
 {
-    return QSysInfo::prettyProductName();
+    return SystemInquiry::instance()->osVersion();
 }
 
 QStringList GApplicationServices::userEmailAddresses() const
 {
-    return {};
+    return SystemInquiry::instance()->userEmailAddresses();
 }
 
 void GApplicationServices::revealFile(const QString& filePath)
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(filePath).absolutePath()));
+    revealInExplorer(nullptr, filePath);
 }
 
 void GApplicationServices::markCrashDetected()
 {
-    if (QCoreApplication::instance())
-        QCoreApplication::instance()->setProperty("crashDetected", true);
+    if (GApplicationAddons* addons = applicationAddons())
+        addons->crashDetected = true;
 }
 
 QMessageBox::StandardButton GApplicationServices::message(QMessageBox::Icon icon, QWidget* parent,

@@ -12,7 +12,8 @@ class QWidget;
 // its display name, the system it runs on, a way to reveal a saved file, the crash flag
 // and message boxes. The application registers an implementation at start-up that
 // forwards to its own objects; tests install one that records and answers instead of
-// opening boxes. Without a registration, a plain implementation built on Qt is used.
+// opening boxes. Without a registration, the plain implementation forwards to the
+// application object's shell add-ons, SystemInquiry and revealInExplorer.
 class GApplicationServices
 {
 public:

@@ -32,4 +32,17 @@ bool Image::allocate(uint width, uint height, uint depth)
     return true;
 }
 
+bool Image::allocateComposed(uint width, uint height)
+{
+    m_pixels.clear();
+    m_width = m_height = m_depth = 0;
+    if (width == 0 || height == 0)
+        return false;
+    m_pixels.assign(quint64(width) * height, Color32());
+    m_width = width;
+    m_height = height;
+    m_depth = 1;
+    return true;
+}
+
 } // namespace UniversalImageLoader

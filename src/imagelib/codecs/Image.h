@@ -57,6 +57,9 @@ public:
     // Resizes to width x height x depth (contents cleared to zero). Refuses sizes that are
     // not acceptable, leaving the image empty, and returns false then.
     bool allocate(uint width, uint height, uint depth = 1);
+    // For an image the program composed itself and is about to write: any non-empty size.
+    // MaxPixels protects readers against hostile files and does not apply here.
+    bool allocateComposed(uint width, uint height);
 
     uint width() const { return m_width; }
     uint height() const { return m_height; }

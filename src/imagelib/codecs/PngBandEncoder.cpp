@@ -209,7 +209,13 @@ void PngBandEncoder::addRows(const QImage& rows)
     band.tailStartsImage = m_tailStartsImage;
     m_rowsAdded += count;
     band.last = m_rowsAdded == m_size.height();
-    m_pending.append(QtConcurrent::run(&PngBandEncoder::compressBand, band, rowLength));
+    m_handOver.fork();
+    m_pending.append(QtConcurrent::run([handOver = &m_handOver, band, rowLength] {
+        handOver->started();
+        Piece piece = compressBand(band, rowLength);
+        handOver->finished();
+        return piece;
+    }));
 
     // The next band's dictionary is the end of this one's filtered bytes: the tail keeps
     // enough rows for it, and one more row as the context of the first.
@@ -227,6 +233,7 @@ void PngBandEncoder::collectFinished(bool all)
 {
     while (!m_pending.isEmpty() && (all || m_pending.size() > m_maxPending || m_pending.first().isFinished())) {
         const Piece piece = m_pending.first().result();
+        m_handOver.join();
         m_pending.removeFirst();
         if (!piece.data.isEmpty())
             appendChunk(m_file, "IDAT", piece.data);

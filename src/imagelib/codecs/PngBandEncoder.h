@@ -1,5 +1,7 @@
 #pragma once
 
+#include "imagelib/ParallelMap.h"
+
 #include <QByteArray>
 #include <QFuture>
 #include <QImage>
@@ -43,6 +45,7 @@ private:
     bool m_tailStartsImage = true;
     quint32 m_adler = 1;
     QList<QFuture<Piece>> m_pending; // compressed bands, in order
+    ThreadHandOver m_handOver;
     QByteArray m_file; // the file so far: the image data's pieces arrive as IDAT chunks
     int m_maxPending;
 };

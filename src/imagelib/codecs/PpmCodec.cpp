@@ -89,21 +89,31 @@ bool readHeader(ByteReader& in, PpmHeader* header)
         && Image::isAcceptableSize(quint64(header->width), quint64(header->height));
 }
 
-// One decimal sample of an ASCII file; false when there is none.
-bool readAsciiSample(ByteReader& in, qint64* value)
+// One decimal sample of an ASCII file; false when there is none. value saturates above
+// 65535; low8 receives the number's low 8 bits however long it is.
+bool readAsciiSample(ByteReader& in, qint64* value, quint8* low8)
 {
     skipSpace(in);
     if (in.peekByte() < '0' || in.peekByte() > '9')
         return false;
     qint64 number = 0;
-    while (in.peekByte() >= '0' && in.peekByte() <= '9')
-        number = qMin<qint64>(number * 10 + (in.nextByte() - '0'), 65536);
+    uint low = 0;
+    while (in.peekByte() >= '0' && in.peekByte() <= '9') {
+        const int digit = in.nextByte() - '0';
+        number = qMin<qint64>(number * 10 + digit, 65536);
+        low = (low * 10 + uint(digit)) & 0xFF;
+    }
     *value = number;
+    *low8 = quint8(low);
     return true;
 }
 
-quint8 scaleSample(qint64 value, qint64 maxval)
+// A sample within maxval is scaled to 0..255; one above it keeps its low 8 bits, as the
+// format's readers do, rather than failing the whole file.
+quint8 sampleValue(qint64 value, quint8 low8, qint64 maxval)
 {
+    if (value > maxval)
+        return low8;
     return quint8((value * 255 + maxval / 2) / maxval);
 }
 
@@ -115,17 +125,19 @@ bool readPixels(ByteReader& in, const PpmHeader& header, Image* image)
     if (header.flavour == 6 && !binary)
         return false;
     for (quint64 i = 0; i < count; ++i) {
-        qint64 rgb[3];
+        quint8 rgb[3];
         for (int channel = 0; channel < 3; ++channel) {
-            if (binary)
-                rgb[channel] = binary[i * 3 + quint64(channel)];
-            else if (!readAsciiSample(in, &rgb[channel]))
+            qint64 value = 0;
+            quint8 low8 = 0;
+            if (binary) {
+                low8 = binary[i * 3 + quint64(channel)];
+                value = low8;
+            } else if (!readAsciiSample(in, &value, &low8)) {
                 return false;
-            if (rgb[channel] > header.maxval)
-                return false;
+            }
+            rgb[channel] = sampleValue(value, low8, header.maxval);
         }
-        pixels[i] = Color32::fromRgba(scaleSample(rgb[0], header.maxval), scaleSample(rgb[1], header.maxval),
-                                      scaleSample(rgb[2], header.maxval), 255);
+        pixels[i] = Color32::fromRgba(rgb[0], rgb[1], rgb[2], 255);
     }
     return true;
 }
@@ -204,6 +216,10 @@ QByteArray encodePPM(const Image& image, PPM_Format flavour)
 
 bool savePPM(const QString& fileName, const Image& image, PPM_Format flavour)
 {
+    // An ASCII sample takes up to four characters with its separator.
+    const quint64 perPixel = flavour == PPM_Ascii ? 12 : 3;
+    if (!fitsEncodingBuffer(image.pixelCount() * perPixel + image.height() + 64, QStringLiteral("PPM")))
+        return false;
     const QByteArray data = encodePPM(image, flavour);
     return !data.isEmpty() && writeCodecFile(fileName, data);
 }

@@ -255,7 +255,7 @@ QByteArray encodeTGA(const Image& image)
     const int bytesPerPixel = withAlpha ? 4 : 3;
 
     QByteArray out;
-    out.reserve(int(18 + image.width() * image.height() * bytesPerPixel));
+    out.reserve(int(18 + quint64(image.width()) * image.height() * quint64(bytesPerPixel)));
     out.append(char(0));         // no image id
     out.append(char(0));         // no colour map
     out.append(char(TrueColor)); // uncompressed
@@ -277,6 +277,14 @@ QByteArray encodeTGA(const Image& image)
 
 bool saveTGA(const QString& fileName, const Image& image)
 {
+    if (image.width() > 0xffff || image.height() > 0xffff) {
+        setFailureReason(QStringLiteral("a TGA file holds at most 65535 pixels a side, the image is %1 x %2")
+                             .arg(image.width())
+                             .arg(image.height()));
+        return false;
+    }
+    if (!fitsEncodingBuffer(image.pixelCount() * 4 + 18, QStringLiteral("TGA")))
+        return false;
     const QByteArray data = encodeTGA(image);
     return !data.isEmpty() && writeCodecFile(fileName, data);
 }

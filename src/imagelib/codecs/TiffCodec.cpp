@@ -1,8 +1,9 @@
 #include "TiffCodec.h"
 
+#include "CodecFiles.h"
+
 #include <QBuffer>
 #include <QFile>
-#include <QSaveFile>
 
 #include <tiffio.h>
 
@@ -277,14 +278,16 @@ bool saveTIFF(const QString& fileName, const Image& image, quint16 compression)
 {
     if (image.width() == 0 || image.height() == 0)
         return false;
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
+    // Samples are written as 32-bit floats.
+    const quint64 samples = image.format() == Image::Format_ARGB ? 4 : 3;
+    if (!fitsEncodingBuffer(image.pixelCount() * samples * 4 + 4096, QStringLiteral("TIFF")))
         return false;
-    if (!writeTiff(&file, image, compression)) {
-        file.cancelWriting();
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
+    if (!buffer.open(QIODevice::ReadWrite) || !writeTiff(&buffer, image, compression))
         return false;
-    }
-    return file.commit();
+    buffer.close();
+    return writeCodecFile(fileName, encoded);
 }
 
 } // namespace UniversalImageLoader

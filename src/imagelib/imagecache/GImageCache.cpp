@@ -7,7 +7,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QMutexLocker>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -41,7 +40,7 @@ GCachedImagePrivate* GImageCache::add(const QImage& image)
 {
     auto* entry = new GCachedImagePrivate(image);
     {
-        QMutexLocker lock(&mutex);
+        std::unique_lock<std::mutex> lock(mutex);
         ++entries;
         countLocked(entry);
         linkRecentLocked(entry);
@@ -58,7 +57,7 @@ GCachedImagePrivate* GImageCache::add(const QImage& image)
 void GImageCache::remove(GCachedImagePrivate* entry)
 {
     {
-        QMutexLocker lock(&mutex);
+        std::unique_lock<std::mutex> lock(mutex);
         --entries;
         unlinkRecentLocked(entry);
         uncountLocked(entry);
@@ -72,7 +71,7 @@ void GImageCache::remove(GCachedImagePrivate* entry)
 
 QImage GImageCache::fetch(GCachedImagePrivate* entry)
 {
-    QMutexLocker lock(&mutex);
+    std::unique_lock<std::mutex> lock(mutex);
     for (;;) {
         switch (entry->state) {
         case GCachedImagePrivate::State::Resident:
@@ -90,7 +89,7 @@ QImage GImageCache::fetch(GCachedImagePrivate* entry)
             return image;
         }
         case GCachedImagePrivate::State::Reading:
-            readFinished.wait(&mutex);
+            readFinished.wait(lock);
             break;
         case GCachedImagePrivate::State::Swapped:
             entry->state = GCachedImagePrivate::State::Reading;
@@ -108,18 +107,18 @@ QImage GImageCache::readSwapFile(GCachedImagePrivate* entry)
         makeRoom(0);
         image = GImageSwapFile::read(entry->swapFileName, entry->size());
     } catch (...) {
-        QMutexLocker lock(&mutex);
+        std::unique_lock<std::mutex> lock(mutex);
         uncountLocked(entry);
         entry->state = GCachedImagePrivate::State::Swapped;
-        readFinished.wakeAll();
+        readFinished.notify_all();
         throw;
     }
-    QMutexLocker lock(&mutex);
+    std::unique_lock<std::mutex> lock(mutex);
     entry->pixels = image;
     entry->state = GCachedImagePrivate::State::Resident;
     linkRecentLocked(entry);
     ++swapIns;
-    readFinished.wakeAll();
+    readFinished.notify_all();
     return image;
 }
 
@@ -127,7 +126,7 @@ void GImageCache::makeRoom(qint64 needed)
 {
     bool warned = false;
     for (;;) {
-        QMutexLocker lock(&mutex);
+        std::unique_lock<std::mutex> lock(mutex);
         if (usedBytes + needed <= limitBytes)
             return;
         if (!warned) {
@@ -192,7 +191,7 @@ void GImageCache::writeSwapFile(GCachedImagePrivate* victim, const QImage& pixel
     } catch (const Error& error) {
         failure = error.message;
     }
-    QMutexLocker lock(&mutex);
+    std::unique_lock<std::mutex> lock(mutex);
     victim->writing = false;
     victim->swapFileName = fileName;
     if (failure.isEmpty())
@@ -263,14 +262,14 @@ void GImageCache::uncountLocked(GCachedImagePrivate* entry)
 
 qint64 GImageCache::limit() const
 {
-    QMutexLocker lock(&mutex);
+    std::unique_lock<std::mutex> lock(mutex);
     return limitBytes;
 }
 
 void GImageCache::setLimit(qint64 bytes)
 {
     {
-        QMutexLocker lock(&mutex);
+        std::unique_lock<std::mutex> lock(mutex);
         limitBytes = bytes;
     }
     makeRoom(0);
@@ -278,42 +277,42 @@ void GImageCache::setLimit(qint64 bytes)
 
 qint64 GImageCache::used() const
 {
-    QMutexLocker lock(&mutex);
+    std::unique_lock<std::mutex> lock(mutex);
     return usedBytes;
 }
 
 int GImageCache::entryCount() const
 {
-    QMutexLocker lock(&mutex);
+    std::unique_lock<std::mutex> lock(mutex);
     return entries;
 }
 
 bool GImageCache::isInMemory(const GCachedImagePrivate* entry) const
 {
-    QMutexLocker lock(&mutex);
+    std::unique_lock<std::mutex> lock(mutex);
     return entry->state == GCachedImagePrivate::State::Resident;
 }
 
 QString GImageCache::swapFolder() const
 {
-    QMutexLocker lock(&mutex);
+    std::unique_lock<std::mutex> lock(mutex);
     return swapDir ? swapDir->path() : QString();
 }
 
 quint64 GImageCache::swapOutCount() const
 {
-    QMutexLocker lock(&mutex);
+    std::unique_lock<std::mutex> lock(mutex);
     return swapOuts;
 }
 
 quint64 GImageCache::swapWriteCount() const
 {
-    QMutexLocker lock(&mutex);
+    std::unique_lock<std::mutex> lock(mutex);
     return swapWrites;
 }
 
 quint64 GImageCache::swapInCount() const
 {
-    QMutexLocker lock(&mutex);
+    std::unique_lock<std::mutex> lock(mutex);
     return swapIns;
 }

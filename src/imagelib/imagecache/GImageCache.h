@@ -1,13 +1,13 @@
 #pragma once
 
 #include <QImage>
-#include <QMutex>
 #include <QObject>
 #include <QTemporaryDir>
-#include <QWaitCondition>
 
+#include <condition_variable>
 #include <list>
 #include <memory>
+#include <mutex>
 
 class GCachedImagePrivate;
 
@@ -65,8 +65,10 @@ private:
     void uncountLocked(GCachedImagePrivate* entry);
     QImage readSwapFile(GCachedImagePrivate* entry);
 
-    mutable QMutex mutex;
-    QWaitCondition readFinished;
+    // Standard rather than Qt locks: a ThreadSanitizer build sees how they order the
+    // threads, while QMutex waits inside the Qt library, where it cannot look.
+    mutable std::mutex mutex;
+    std::condition_variable readFinished;
     std::list<GCachedImagePrivate*> recentList; // resident entries, least recently used first
     qint64 limitBytes = defaultLimit;
     qint64 usedBytes = 0;

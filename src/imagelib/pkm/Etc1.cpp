@@ -2,8 +2,7 @@
 
 #include "Etc1BlockEncoder.h"
 #include "Etc1Tables.h"
-
-#include <QtConcurrent/QtConcurrentMap>
+#include "imagelib/ParallelMap.h"
 
 #include <algorithm>
 #include <numeric>
@@ -106,7 +105,7 @@ int encodeImage(const quint8* in, quint32 width, quint32 height, int pixelSize, 
         return -1;
     std::vector<quint32> blockRows(roundUpToBlock(height) / 4);
     std::iota(blockRows.begin(), blockRows.end(), 0u);
-    QtConcurrent::blockingMap(blockRows, [=](quint32 blockRow) {
+    parallelMap(blockRows, [=](quint32 blockRow) {
         encodeBlockRow(in, width, height, pixelSize, stride, blockRow, out);
     });
     return 0;

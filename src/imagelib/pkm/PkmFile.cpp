@@ -32,7 +32,16 @@ bool savePKM(const QString& fileName, const Image& image)
 {
     const quint32 width = image.width();
     const quint32 height = image.height();
-    if (width == 0 || height == 0 || width > MaxPkmSide || height > MaxPkmSide)
+    if (width == 0 || height == 0)
+        return false;
+    if (width > MaxPkmSide || height > MaxPkmSide) {
+        setFailureReason(QStringLiteral("a PKM file holds at most %1 pixels a side, the image is %2 x %3")
+                             .arg(MaxPkmSide)
+                             .arg(width)
+                             .arg(height));
+        return false;
+    }
+    if (!fitsEncodingBuffer(Etc1::PkmHeaderBytes + Etc1::encodedSize(width, height), QStringLiteral("PKM")))
         return false;
     QByteArray data(int(Etc1::PkmHeaderBytes + Etc1::encodedSize(width, height)), '\0');
     quint8* bytes = reinterpret_cast<quint8*>(data.data());

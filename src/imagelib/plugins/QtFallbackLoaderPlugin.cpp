@@ -1,15 +1,20 @@
 #include "QtFallbackLoaderPlugin.h"
 
 #include "imagelib/ImageLoader.h"
+#include "imagelib/codecs/CodecFiles.h"
+#include "imagelib/codecs/Image.h"
+#include "imagelib/codecs/PngCodec.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QSaveFile>
 
 namespace QtUniversalImageLoader {
+
+using UniversalImageLoader::Image;
 
 namespace {
 
@@ -26,9 +31,9 @@ const QMap<QString, QString>& descriptionTable()
         {QStringLiteral("pgm"), QStringLiteral("Portable Gray Map")},
         {QStringLiteral("png"), QStringLiteral("Portable Network Graphics")},
         {QStringLiteral("ppm"), QStringLiteral("Portable Pixmap")},
-        {QStringLiteral("svg"), QStringLiteral("Scalabe Vector Graphics")},
-        {QStringLiteral("svgz"), QStringLiteral("Scalabe Vector Graphics")},
-        {QStringLiteral("tga"), QStringLiteral("Targe Image Format")},
+        {QStringLiteral("svg"), QStringLiteral("Scalable Vector Graphics")},
+        {QStringLiteral("svgz"), QStringLiteral("Scalable Vector Graphics")},
+        {QStringLiteral("tga"), QStringLiteral("Targa Image Format")},
         {QStringLiteral("tif"), QStringLiteral("Tagged Image Format")},
         {QStringLiteral("tiff"), QStringLiteral("Tagged Image Format")},
         {QStringLiteral("xbm"), QStringLiteral("X Bitmap")},
@@ -70,25 +75,49 @@ QStringList QtFallbackLoaderPlugin::computeExtensions(const ImageLoader* loader)
 bool QtFallbackLoaderPlugin::save(const QString& fileName, const QImage& image, const ImageLoaderOptions&)
 {
     // Qt picks the codec by the file name's suffix; the file is replaced only when complete.
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QImageWriter writer(&file, QFileInfo(fileName).suffix().toLower().toUtf8());
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, QFileInfo(fileName).suffix().toLower().toUtf8());
     if (!writer.write(image)) {
-        file.cancelWriting();
+        UniversalImageLoader::setFailureReason(writer.errorString());
         return false;
     }
-    return file.commit();
+    buffer.close();
+    return UniversalImageLoader::writeCodecFile(fileName, encoded);
 }
 
 bool QtFallbackLoaderPlugin::load(const QString& fileName, QImage* image, QString* format, ImageLoaderOptions*)
 {
     if (!image)
         return false;
-    QImageReader reader(fileName);
+    using UniversalImageLoader::setFailureReason;
+    // The format the file name says, never another one guessed from the contents.
+    const QByteArray named = QFileInfo(fileName).suffix().toLower().toUtf8();
     QImage loaded;
-    if (!canDecodeHere(reader.format()) || !reader.read(&loaded))
-        return false;
+    if (named == "png") {
+        // libpng through our reader, so that its messages reach the caller's error.
+        QString reason;
+        if (!UniversalImageLoader::loadPNG(fileName, &loaded, &reason)) {
+            setFailureReason(reason);
+            return false;
+        }
+    } else {
+        if (!canDecodeHere(named))
+            return false;
+        QImageReader reader(fileName, named);
+        reader.setAutoDetectImageFormat(false);
+        // Refuse what the other readers refuse before the platform reader allocates for it.
+        const QSize declared = reader.size();
+        if (declared.isValid() && quint64(declared.width()) * quint64(declared.height()) > Image::MaxPixels) {
+            setFailureReason(UniversalImageLoader::refusedSizeReason(quint64(declared.width()), quint64(declared.height())));
+            return false;
+        }
+        if (!reader.read(&loaded)) {
+            setFailureReason(reader.errorString());
+            return false;
+        }
+    }
     *image = loaded;
     if (format)
         *format = fileName.mid(fileName.lastIndexOf(QLatin1Char('.')) + 1);

@@ -2,6 +2,7 @@
 
 #include "PngOptimizerFailure.h"
 #include "PngOptimizerLog.h"
+#include "imagelib/codecs/PngReadStructs.h"
 
 #include <QIODevice>
 #include <QtEndian>
@@ -71,22 +72,6 @@ bool isType(png_const_bytep type, const char* name)
 {
     return std::memcmp(type, name, 4) == 0;
 }
-
-class ReadStructs
-{
-public:
-    explicit ReadStructs(PngStreamReader* reader)
-    {
-        png = png_create_read_struct(PNG_LIBPNG_VER_STRING, reader, errorCallback, warningCallback);
-        info = png ? png_create_info_struct(png) : nullptr;
-    }
-    ~ReadStructs() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
-    ReadStructs(const ReadStructs&) = delete;
-    ReadStructs& operator=(const ReadStructs&) = delete;
-
-    png_structp png = nullptr;
-    png_infop info = nullptr;
-};
 
 const PngOptimizerFailure inconsistentLibpng{QStringLiteral("[internal error] Inconsistent internal structures (incorrect libpng?)")};
 
@@ -170,7 +155,7 @@ void PngStreamReader::handleChunk(png_structp png, png_const_bytep type)
 void PngStreamReader::read(PngOptimizerImage& image)
 {
     image.clear();
-    ReadStructs structs(this);
+    PngReadStructs structs(this, errorCallback, warningCallback);
     if (!structs.info)
         throw PngOptimizerFailure{QStringLiteral("Out of memory")};
     if (!readInfoGuarded(structs.png, structs.info, this))

@@ -1,9 +1,9 @@
 #include "PngTrialSearch.h"
 
 #include "PngStreamWriter.h"
+#include "imagelib/ParallelMap.h"
 
 #include <QFuture>
-#include <QMutexLocker>
 #include <QThread>
 #include <QThreadPool>
 #include <QtConcurrent>
@@ -43,9 +43,13 @@ int PngTrialSearch::threadsFor(int trialCount, quint64 imageBytes, quint64 expec
 void PngTrialSearch::run(int maxThreads)
 {
     std::atomic<int> next{0};
-    const auto worker = [this, &next] {
+    ThreadHandOver handOver;
+    handOver.fork();
+    const auto worker = [this, &next, &handOver] {
+        handOver.started();
         for (int position = next++; position < m_runOrder.size(); position = next++)
             runTrial(m_runOrder.at(position));
+        handOver.finished();
     };
     const int helpers = qMin(maxThreads, m_trials.size()) - 1;
     if (helpers <= 0) {
@@ -60,6 +64,7 @@ void PngTrialSearch::run(int maxThreads)
     worker();
     for (QFuture<void>& future : running)
         future.waitForFinished();
+    handOver.join();
 }
 
 void PngTrialSearch::runTrial(int trial)
@@ -70,7 +75,7 @@ void PngTrialSearch::runTrial(int trial)
     } catch (const std::bad_alloc&) {
         encoding.error = QStringLiteral("Out of memory");
     }
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_warnings += encoding.warnings;
     if (!encoding.error.isEmpty()) {
         if (m_error.isEmpty())
@@ -94,6 +99,6 @@ void PngTrialSearch::runTrial(int trial)
 
 QByteArray PngTrialSearch::takeStream(int trial)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_smallestStreams.take(trial);
 }

@@ -4,10 +4,11 @@
 
 #include <QByteArray>
 #include <QHash>
-#include <QMutex>
 #include <QString>
 #include <QStringList>
 #include <QVector>
+
+#include <mutex>
 
 class PngStreamWriter;
 
@@ -47,7 +48,7 @@ private:
     QVector<int> m_runOrder;
     QAtomicInteger<quint32> m_bound;
     QVector<quint32> m_sizes;
-    QMutex m_mutex;
+    std::mutex m_mutex; // not QMutex: a ThreadSanitizer build sees how this one orders the trials
     quint32 m_smallest = TooBig;
     QHash<int, QByteArray> m_smallestStreams;
     quint64 m_plteTrnsTotal = 0;

@@ -2,9 +2,9 @@
 
 #include "PngOptimizerEngine.h"
 #include "PngOptimizerOptions.h"
+#include "settings/core/AtomicFileWriter.h"
 
 #include <QBuffer>
-#include <QSaveFile>
 
 QPNGOptimizer::QPNGOptimizer(short presetLevel)
     : m_options(new PngOptimizerOptions)
@@ -104,15 +104,20 @@ QString QPNGOptimizer::save(const QString& fileName) const
         return QStringLiteral("PngOptimizer: Failed to save file");
     buffer.seek(0);
 
-    // Written beside the destination and moved over it only when complete.
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("PngOptimizer: Failed to open file for writing: ") + file.errorString();
     PngOptimizerEngine engine(*m_options);
-    const QString error = engine.optimize(&buffer, &file);
+    QByteArray optimized;
+    QBuffer target(&optimized);
+    target.open(QIODevice::WriteOnly);
+    const QString error = engine.optimize(&buffer, &target);
     if (!error.isEmpty())
         return QStringLiteral("PngOptimizer: Failed to write optimized png data: ") + error;
-    if (!file.commit())
-        return QStringLiteral("PngOptimizer: Failed to write optimized png data: ") + file.errorString();
+    // Written beside the destination, checked on disk and moved over it only when complete.
+    QString reason;
+    AtomicFileWriter::Step step = AtomicFileWriter::Writing;
+    if (!AtomicFileWriter::write(fileName, optimized, &reason, &step)) {
+        if (step == AtomicFileWriter::Opening)
+            return QStringLiteral("PngOptimizer: Failed to open file for writing: ") + reason;
+        return QStringLiteral("PngOptimizer: Failed to write optimized png data: ") + reason;
+    }
     return QString();
 }

@@ -45,6 +45,9 @@ QByteArray buildLegacyPVR(const QImage& image, const PvrOptions& options)
         return QByteArray();
     const bool flipped = options.value(QStringLiteral("flipped")).toBool();
     const bool premultiplied = options.value(QStringLiteral("premultipliedAlpha")).toBool();
+    // At most four bytes a pixel, and a compressed container may hold a second copy.
+    if (!fitsEncodingBuffer(quint64(image.width()) * quint64(image.height()) * 4 + 4096, QStringLiteral("PVR")))
+        return QByteArray();
     const std::unique_ptr<Image> pixels = QtUniversalImageLoader::fromQImage(image);
     if (pixels->pixelCount() == 0)
         return QByteArray();

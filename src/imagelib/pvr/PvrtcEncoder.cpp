@@ -1,6 +1,6 @@
 #include "PvrtcEncoder.h"
 
-#include <QtConcurrent/QtConcurrentMap>
+#include "imagelib/ParallelMap.h"
 
 #include <algorithm>
 #include <cmath>
@@ -70,7 +70,7 @@ void PvrtcEncoder::forEachBlockByClass(Function function)
         for (int by = parity / 2; by < m_grid.blocksY(); by += 2)
             for (int bx = parity % 2; bx < m_grid.blocksX(); bx += 2)
                 blocks.emplace_back(bx, by);
-        QtConcurrent::blockingMap(blocks, [&function](const std::pair<int, int>& block) {
+        parallelMap(blocks, [&function](const std::pair<int, int>& block) {
             function(block.first, block.second);
         });
     }

@@ -2,6 +2,7 @@
 
 #include "settings/model/AlgorithmSettings.h"
 #include "MaxRectsBinPack.h"
+#include "imagelib/ParallelMap.h"
 
 #include <QFuture>
 #include <QThread>
@@ -64,18 +65,28 @@ QList<BinRect> AlgorithmMaxRects::packBin(const PackerInput& input, const QSize&
     // takes them in order, as a run one after another would.
     const bool firstCompleteWins = input.sizeConstraints() == AlgorithmSettings::POT || input.stopWhenAllPlaced();
     QVector<QFuture<void>> runs;
-    for (int i = 1; i < heuristics.size(); ++i)
-        runs.append(QtConcurrent::run(heuristicPool(), runHeuristic, i));
+    ThreadHandOver handOver;
+    handOver.fork();
+    for (int i = 1; i < heuristics.size(); ++i) {
+        runs.append(QtConcurrent::run(heuristicPool(), [&, i] {
+            handOver.started();
+            runHeuristic(i);
+            handOver.finished();
+        }));
+    }
     runHeuristic(0);
     const auto finishRuns = [&](int complete) {
         for (int j = complete + 1; j < heuristics.size(); ++j)
             cancelled[size_t(j)] = true;
         for (QFuture<void>& run : runs)
             run.waitForFinished();
+        handOver.join();
     };
     for (int i = 0; firstCompleteWins && i < heuristics.size(); ++i) {
-        if (i > 0)
+        if (i > 0) {
             runs[i - 1].waitForFinished();
+            handOver.join();
+        }
         if (results.at(i).size() == sprites.size()) {
             finishRuns(i);
             return results.at(i);

@@ -1,5 +1,6 @@
 #include "LayoutSearch.h"
 
+#include "imagelib/ParallelMap.h"
 #include "packer/Abortable.h"
 #include "packer/algorithms/Algorithm.h"
 #include "packer/algorithms/AlgorithmRegistry.h"
@@ -9,7 +10,6 @@
 #include <QMap>
 #include <QThreadPool>
 #include <QVector>
-#include <QtConcurrent>
 
 #include <algorithm>
 
@@ -242,7 +242,7 @@ void LayoutSearch::runBatch(const Algorithm* algorithm, const PackerInput& input
         if (!computed.at(i))
             misses.append(Job{i, sized, key, PackedResult()});
     }
-    QtConcurrent::blockingMap(misses, [algorithm](Job& job) { job.result = algorithm->pack(job.input); });
+    parallelMap(misses, [algorithm](Job& job) { job.result = algorithm->pack(job.input); });
     for (const Job& job : qAsConst(misses)) {
         rememberRun(job.key, job.result);
         results[job.index] = job.result;
@@ -376,7 +376,7 @@ void LayoutSearch::runAhead(const Algorithm* algorithm, const PackerInput& input
         runs.append(Run{sized, PackedResult()});
     }
     if (runs.size() > 1)
-        QtConcurrent::blockingMap(runs, [algorithm](Run& run) { run.result = algorithm->pack(run.input); });
+        parallelMap(runs, [algorithm](Run& run) { run.result = algorithm->pack(run.input); });
     else if (runs.size() == 1)
         runs.first().result = algorithm->pack(runs.first().input);
     for (const Run& run : qAsConst(runs))

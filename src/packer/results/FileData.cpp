@@ -5,6 +5,9 @@
 class FileData::Record : public QSharedData
 {
 public:
+    // False until update() first reads the file: that first read always finds a change,
+    // even for a missing file, whose size and times read as those of a new record.
+    bool read = false;
     qint64 fileSize = -1;
     QDateTime lastModified;
     QDateTime created;
@@ -51,7 +54,8 @@ bool FileData::update()
     const QFileInfo info(d->absoluteFileName);
     const qint64 size = info.exists() ? info.size() : -1;
     const QDateTime modified = info.lastModified();
-    const bool changed = modified != d->lastModified || size != d->fileSize;
+    const bool changed = !d->read || modified != d->lastModified || size != d->fileSize;
+    d->read = true;
     d->fileSize = size;
     d->lastModified = modified;
     d->created = info.birthTime().isValid() ? info.birthTime() : info.metadataChangeTime();
@@ -60,6 +64,7 @@ bool FileData::update()
 
 void FileData::forget()
 {
+    d->read = false;
     d->fileSize = -1;
     d->lastModified = QDateTime();
     d->created = QDateTime();

@@ -20,7 +20,8 @@ public:
     QDateTime lastModified() const;
     QDateTime created() const;
 
-    // Reads the file's size and times; true when size or modification time changed.
+    // Reads the file's size and times; true on the first call (a missing file included) and
+    // when size or modification time changed since the previous one.
     bool update();
     // Forgets what update() read, as if the record were new: the next update() of an
     // existing file reports a change.

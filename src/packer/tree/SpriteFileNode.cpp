@@ -15,8 +15,15 @@ void SpriteFileNode::load()
         setChanged(false);
         return;
     }
-    const QImage image = QtUniversalImageLoader::ImageLoader::instance()->load(absoluteFileName());
-    if (image.isNull())
-        setError(Failure, QStringLiteral("Failed to load image: %1").arg(absoluteFileName()));
+    using QtUniversalImageLoader::ImageLoader;
+    const QImage image = ImageLoader::instance()->load(absoluteFileName());
+    if (image.isNull()) {
+        QString message = QStringLiteral("Failed to load image: %1").arg(absoluteFileName());
+        // The codec's own words (libpng's, a refused size), read on the loading thread.
+        const QString reason = data.fileSize() < 0 ? QStringLiteral("no such file") : ImageLoader::lastFailureReason();
+        if (!reason.isEmpty())
+            message += QStringLiteral(" (%1)").arg(reason);
+        setError(Failure, message);
+    }
     setImage(image);
 }

@@ -2,6 +2,7 @@
 
 #include "LoadFlashVisitor.h"
 #include "imagelib/ImageLoader.h"
+#include "imagelib/ParallelMap.h"
 #include "LoadSpriteVisitor.h"
 #include "MarkDuplicatedVisitor.h"
 #include "packer/PackerConsole.h"
@@ -21,7 +22,8 @@
 #include <QMutexLocker>
 #include <QRegularExpression>
 #include <QTimer>
-#include <QtConcurrent>
+
+#include <algorithm>
 
 SpriteFileTreeModel::SpriteFileTreeModel(QObject* parent)
     : QObject(parent)
@@ -192,7 +194,7 @@ void SpriteFileTreeModel::load(const Abortable* job)
     LoadSpriteVisitor collectFiles;
     m_root.accept(&collectFiles);
     QtUniversalImageLoader::ImageLoader::instance(); // built once, before the pool reads it
-    QtConcurrent::blockingMap(collectFiles.nodes, [](SpriteFileNode* node) { node->load(); });
+    parallelMap(collectFiles.nodes, [](SpriteFileNode* node) { node->load(); });
 
     auto* flash = new LoadFlashVisitor(job);
     connect(flash, &LoadFlashVisitor::allFlashLoaded, this, &SpriteFileTreeModel::allFlashLoaded);
@@ -227,6 +229,24 @@ QList<SpriteImageNode*> SpriteFileTreeModel::imageNodes()
     SpriteCollectVisitor collect;
     m_root.accept(&collect);
     return collect.nodes;
+}
+
+QStringList SpriteFileTreeModel::entriesWithoutImages()
+{
+    QMutexLocker lock(&m_mutex);
+    QStringList entries;
+    const QList<SpriteTreeNode*> children = m_root.children();
+    for (SpriteTreeNode* child : children) {
+        if (!child->isInFileList())
+            continue;
+        SpriteCollectVisitor collect;
+        child->accept(&collect);
+        const bool hasImage = std::any_of(collect.nodes.cbegin(), collect.nodes.cend(),
+                                          [](const SpriteImageNode* leaf) { return !leaf->image().isNull(); });
+        if (!hasImage)
+            entries.append(child->absoluteFileName());
+    }
+    return entries;
 }
 
 QString SpriteFileTreeModel::fileKeys()

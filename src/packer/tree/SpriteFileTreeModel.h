@@ -35,6 +35,9 @@ public:
 
     QList<SpriteImageNode*> imageNodes();
     QString fileKeys();
+    // The entries of the file list (absolute paths, in tree order) below which no image was
+    // loaded: an empty folder, a folder without readable images, a file that failed to load.
+    QStringList entriesWithoutImages();
     SpriteBranchNode* root() { return &m_root; }
 
     bool tryLock() { return m_mutex.tryLock(); }
