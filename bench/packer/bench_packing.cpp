@@ -26,24 +26,6 @@ public:
     QStringList ids() const override { return {QStringLiteral("cocos2d"), QStringLiteral("json")}; }
 };
 
-void writeSprites(const QString& folder, int count)
-{
-    QRandomGenerator random(count);
-    for (int i = 0; i < count; ++i) {
-        const int width = 8 + int(random.bounded(56));
-        const int height = 8 + int(random.bounded(56));
-        QImage image(width, height, QImage::Format_ARGB32);
-        image.fill(Qt::transparent);
-        const QRgb colour = qRgba(int(random.bounded(256)), int(random.bounded(256)), int(random.bounded(256)), 255);
-        for (int y = 2; y < height - 2; ++y) {
-            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-            for (int x = 2 + (y % 3); x < width - 2; ++x)
-                line[x] = colour;
-        }
-        image.save(QStringLiteral("%1/sprite%2.png").arg(folder).arg(i, 5, 10, QLatin1Char('0')), "PNG");
-    }
-}
-
 void measure(const QString& label, PackerCore& core, Settings& settings, const std::function<void()>& change)
 {
     change();
@@ -110,7 +92,7 @@ int main(int argc, char* argv[])
         QString folder = source;
         if (!QFileInfo(source).isDir()) {
             const int count = source.toInt();
-            writeSprites(dir.path(), count);
+            BenchTools::writeSprites(dir.path(), count);
             folder = dir.path();
             BenchTools::out() << count << " generated sprites\n";
         } else {

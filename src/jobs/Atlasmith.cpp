@@ -13,6 +13,7 @@ Q_LOGGING_CATEGORY(jobQueueLog, "atlasmith.jobqueue", QtWarningMsg)
 Atlasmith::Atlasmith()
     : m_engine(new PackerCore(this))
 {
+    m_handOver.give();
 }
 
 Atlasmith::~Atlasmith()
@@ -23,12 +24,14 @@ Atlasmith::~Atlasmith()
 
 void Atlasmith::addJob(PackerJob* job)
 {
+    m_handOver.take();
     m_pendingJobs.append(job);
     nextJob();
 }
 
 void Atlasmith::shutDown()
 {
+    m_handOver.take();
     emit terminated();
     if (QThread* thread = this->thread())
         thread->exit(0);

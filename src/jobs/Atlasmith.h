@@ -1,5 +1,7 @@
 #pragma once
 
+#include "imagelib/ThreadHandOver.h"
+
 #include <QList>
 #include <QObject>
 
@@ -33,4 +35,6 @@ private:
     PackerCore* m_engine;
     PackerJob* m_currentJob = nullptr;
     QList<PackerJob*> m_pendingJobs;
+    // Built on one thread, then moved to the worker and reached through queued calls.
+    ThreadHandOver m_handOver;
 };

@@ -33,6 +33,19 @@ PackerJob::PackerJob(QObject* owner, int mode, Settings* settings)
         moveToThread(owner->thread());
         settings->moveToThread(owner->thread());
     }
+    m_handOver.give();
+}
+
+void PackerJob::setFlag(bool rescan)
+{
+    m_rescanFlag = rescan;
+    m_handOver.give();
+}
+
+void PackerJob::setLoadingTimeLimit(int milliseconds)
+{
+    m_loadingTimeLimit = milliseconds;
+    m_handOver.give();
 }
 
 PackerJob::~PackerJob()
@@ -44,6 +57,7 @@ PackerJob::~PackerJob()
 
 void PackerJob::start(PackerCore* engine)
 {
+    m_handOver.take();
     m_engine = engine;
     m_variantIndex = 0;
     m_state = PrepareVariant;
@@ -67,6 +81,7 @@ void PackerJob::queueNextStep()
 
 void PackerJob::deleteJob()
 {
+    m_handOver.take(); // a job dropped before it started comes here first
     deleteLater();
 }
 
@@ -170,6 +185,11 @@ void PackerJob::finish()
 {
     m_loadingTimer.stop();
     m_state = Done;
+    // The engine goes on with the next job while this one waits to be deleted.
+    if (m_engine) {
+        disconnect(m_engine, nullptr, this, nullptr);
+        disconnect(m_engine->model(), nullptr, this, nullptr);
+    }
     emit done(this);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "imagelib/ThreadHandOver.h"
 #include "packer/Abortable.h"
 #include "packer/results/PackedResult.h"
 #include "packer/tree/SpriteFileTreeModel.h"
@@ -49,7 +50,8 @@ public:
     PackerJob(QObject* owner, int mode, Settings* settings);
     ~PackerJob() override;
 
-    void setFlag(bool rescan) { m_rescanFlag = rescan; }
+    // Setters for the thread that builds the job, before it hands the job to the worker.
+    void setFlag(bool rescan);
     void start(PackerCore* engine);
     // May be called from any thread.
     void abort();
@@ -58,7 +60,7 @@ public:
     int mode() const { return m_mode; }
     int state() const { return m_state; }
     // How long the job waits for images and movie frames before it gives up.
-    void setLoadingTimeLimit(int milliseconds) { m_loadingTimeLimit = milliseconds; }
+    void setLoadingTimeLimit(int milliseconds);
 
 signals:
     void modelUpdated(SpriteFileTreeModel* model);
@@ -106,4 +108,6 @@ private:
     bool m_modelConnected = false;
     int m_loadingTimeLimit = 10 * 60 * 1000;
     QTimer m_loadingTimer;
+    // Built on one thread, run on the worker and reached there through queued calls.
+    ThreadHandOver m_handOver;
 };

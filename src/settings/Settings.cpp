@@ -92,14 +92,19 @@ Settings* Settings::loadDefaults()
             settings->setTextureFileName(GFileName());
             settings->setDataFileName(GFileName());
             settings->andEngine()->setJavaFileName(GFileName());
-            settings->setModified(false);
             settings->upgradeLoadedSettings();
+            settings->setModified(false);
             return settings.release();
         } catch (const Error&) {
             // Broken stored defaults fall back to the built-in ones.
         }
     }
-    return new Settings();
+    // A new project is in the current format: saved and opened again, it must not be
+    // taken for an older file and "upgraded" over the user's choices.
+    auto* settings = new Settings();
+    settings->setFileFormatVersion(1);
+    settings->setModified(false);
+    return settings;
 }
 
 void Settings::saveToFile(const QString& fileName)

@@ -1,9 +1,14 @@
 // The image viewer: an image at its own size on the checkerboard, fit and zoom, pinch
 // zoom on a touch screen, and saving copies.
+#include "../gtools/ModalDriver.h"
+#include "app/preview/ZoomWidget.h"
 #include "app/viewer/CheckerboardTile.h"
 #include "app/viewer/ImagePreview.h"
+#include "app/viewer/ImagePreviewWindow.h"
 #include "settings/core/GlobalSettings.h"
 
+#include <QFileDialog>
+#include <QMenuBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTouchDevice>
@@ -29,6 +34,11 @@ private slots:
     void checkerboardFollowsTheGridColours();
     void savesACopyInTheChosenFormat();
     void failedSaveIsReportedAndKeepsTheFile();
+    void windowNeverAsksToSave();
+    void windowReportsAnUnreadableFile();
+    void windowKeepsTheZoomOfEachFile();
+    void windowSavesOnlyUnderAChosenName();
+    void windowMenu();
 
 private:
     QString writeImage(const QString& name, const QSize& size);
@@ -252,6 +262,92 @@ void TestImageViewer::failedSaveIsReportedAndKeepsTheFile()
 
     ImagePreview empty;
     QVERIFY(!empty.saveImage(m_folder.filePath("nothing.png"), &reason));
+}
+
+void TestImageViewer::windowNeverAsksToSave()
+{
+    auto* window = new ImagePreviewWindow;
+    QVERIFY(window->loadFile(writeImage("shown.png", QSize(64, 64))));
+    window->preview()->zoomTo(3.0);
+    QVERIFY(!window->isModified());
+    window->show();
+    QSignalSpy destroyed(window, &QObject::destroyed);
+    QVERIFY(window->close()); // a save prompt would block here
+    QVERIFY(destroyed.wait(1000) || destroyed.count() == 1);
+}
+
+void TestImageViewer::windowReportsAnUnreadableFile()
+{
+    ImagePreviewWindow window;
+    const QString missing = m_folder.filePath("gone.pvr.gz");
+    QString shown;
+    onNextModal<QMessageBox>([&shown](QMessageBox* box) {
+        shown = box->windowTitle() + ": " + box->text();
+        box->accept();
+    });
+    QVERIFY(!window.loadFile(missing));
+    QVERIFY(shown.startsWith("Atlasmith: "));
+    QVERIFY2(shown.contains(missing), qPrintable(shown));
+}
+
+void TestImageViewer::windowKeepsTheZoomOfEachFile()
+{
+    const QString first = writeImage("first-zoomed.png", QSize(32, 32));
+    const QString second = writeImage("second-zoomed.png", QSize(32, 32));
+    {
+        ImagePreviewWindow window;
+        QVERIFY(window.loadFile(first));
+        window.setCurrentFile(first);
+        emit window.zoomWidget()->zoomScaleChanged(2.5);
+        QCOMPARE(window.preview()->scale(), 2.5);
+        window.saveWindowSettings();
+    }
+    ImagePreviewWindow reopened;
+    reopened.setCurrentFile(first);
+    reopened.restoreWindowSettings();
+    QCOMPARE(reopened.preview()->scale(), 2.5);
+    QCOMPARE(reopened.zoomWidget()->zoom(), 2.5);
+
+    ImagePreviewWindow other;
+    other.setCurrentFile(second);
+    other.restoreWindowSettings();
+    QCOMPARE(other.preview()->scale(), 1.0);
+    QCOMPARE(other.zoomWidget()->zoom(), 1.0);
+}
+
+void TestImageViewer::windowSavesOnlyUnderAChosenName()
+{
+    const QString viewed = writeImage("viewed.png", QSize(16, 16));
+    const QByteArray before = [&viewed] {
+        QFile file(viewed);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    ImagePreviewWindow window;
+    QVERIFY(window.loadFile(viewed));
+    window.setCurrentFile(viewed);
+    bool asked = false;
+    onNextModal<QFileDialog>([&asked](QFileDialog* dialog) {
+        asked = true;
+        dialog->reject();
+    });
+    QVERIFY(!window.save());
+    QVERIFY(asked);
+    QFile file(viewed);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+}
+
+void TestImageViewer::windowMenu()
+{
+    ImagePreviewWindow window;
+    const QList<QAction*> menus = window.menuBar()->actions();
+    QCOMPARE(menus.size(), 1);
+    QCOMPARE(menus.first()->text(), "&File");
+    QStringList entries;
+    for (QAction* action : menus.first()->menu()->actions())
+        entries.append(action->isSeparator() ? "-" : action->text());
+    QCOMPARE(entries, QStringList({"&Open...", "Open recent", "-", "Close", "Save &As...", "-",
+                                   "E&xit"}));
 }
 
 QTEST_MAIN(TestImageViewer)

@@ -1,28 +1,8 @@
 // What the main window's status bar says about a packing result and the running job.
+#include "ResultFixtures.h"
 #include "app/window/SheetStatus.h"
-#include "packer/results/PackedResult.h"
-#include "packer/results/PackedSprite.h"
 
 #include <QtTest>
-
-namespace {
-
-PackedResult resultWith(const QList<QSize>& textureSizes, int notFitting = 0)
-{
-    PackedResult result;
-    for (const QSize& size : textureSizes) {
-        PackedTexture texture;
-        texture.setSize(size);
-        result.addTexture(texture);
-    }
-    QList<PackedSprite> loose;
-    for (int i = 0; i < notFitting; ++i)
-        loose.append(PackedSprite(QStringLiteral("big%1.png").arg(i), i));
-    result.setNotPacked(loose);
-    return result;
-}
-
-} // namespace
 
 class TestSheetStatus : public QObject
 {

@@ -29,6 +29,7 @@ private slots:
     void publishWritesAndSkipsUnchanged();
     void abortBeforeFirstStep();
     void spritesThatDoNotFit();
+    void queuedJobsReportOnlyTheirOwnMessages();
     void nothingToWriteNamesTheEmptyEntries();
     void identicalLayoutVariantsHoldScaledPixels_data();
     void identicalLayoutVariantsHoldScaledPixels();
@@ -44,6 +45,7 @@ private:
         int sheetUpdates = 0;
         int modelUpdates = 0;
     };
+    void record(PackerJob* job, Run* run);
     Run runJob(int mode, Settings* settings, bool abortAtOnce = false);
     Settings* project(const QString& name);
     QString makeSprite(const QString& name, QSize size, QRgb colour);
@@ -97,15 +99,20 @@ Settings* TestPackerJob::project(const QString& name)
     return settings;
 }
 
+void TestPackerJob::record(PackerJob* job, Run* run)
+{
+    connect(job, &PackerJob::error, this, [run](const QString& m) { run->errors.append(m); });
+    connect(job, &PackerJob::warning, this, [run](const QString& m) { run->warnings.append(m); });
+    connect(job, &PackerJob::activity, this, [run](int, const QString& m) { run->activity.append(m); });
+    connect(job, &PackerJob::sheetUpdated, this, [run] { ++run->sheetUpdates; });
+    connect(job, &PackerJob::modelUpdated, this, [run] { ++run->modelUpdates; });
+}
+
 TestPackerJob::Run TestPackerJob::runJob(int mode, Settings* settings, bool abortAtOnce)
 {
     Run run;
     auto* job = new PackerJob(m_queue, mode, settings);
-    connect(job, &PackerJob::error, this, [&run](const QString& m) { run.errors.append(m); });
-    connect(job, &PackerJob::warning, this, [&run](const QString& m) { run.warnings.append(m); });
-    connect(job, &PackerJob::activity, this, [&run](int, const QString& m) { run.activity.append(m); });
-    connect(job, &PackerJob::sheetUpdated, this, [&run] { ++run.sheetUpdates; });
-    connect(job, &PackerJob::modelUpdated, this, [&run] { ++run.modelUpdates; });
+    record(job, &run);
     // The loop lives on this thread, so done reaches it queued, after every message the
     // job sent before it; one sent before the loop runs is delivered once it runs.
     QEventLoop untilDone;
@@ -210,6 +217,40 @@ void TestPackerJob::nothingToWriteNamesTheEmptyEntries()
     const Run run = runJob(PackerJob::Publish, project(QStringLiteral("nothing")));
     QCOMPARE(run.errors, QStringList{QStringLiteral("Nothing to write: no sprite could be placed on the sheet (no sprite from %1)").arg(empty)});
     QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("nothing-out/sheet-hd.png"))));
+}
+
+// The desktop deletes a finished job some time after the next one started: until then
+// the finished job must not pass on what the engine reports for the next one.
+void TestPackerJob::queuedJobsReportOnlyTheirOwnMessages()
+{
+    makeSprite(QStringLiteral("queued-first/a.png"), QSize(8, 8), 0xff0000ff);
+    QDir().mkpath(m_dir.filePath(QStringLiteral("queued-second")));
+    QFile broken(m_dir.filePath(QStringLiteral("queued-second/broken.png")));
+    QVERIFY(broken.open(QIODevice::WriteOnly));
+    broken.write("\x89PNG\r\n\x1a\n but nothing more");
+    broken.close();
+
+    Run first;
+    Run second;
+    auto* firstJob = new PackerJob(m_queue, PackerJob::Preview, project(QStringLiteral("queued-first")));
+    auto* secondJob = new PackerJob(m_queue, PackerJob::Preview, project(QStringLiteral("queued-second")));
+    record(firstJob, &first);
+    record(secondJob, &second);
+    QEventLoop untilDone;
+    connect(secondJob, &PackerJob::done, &untilDone, &QEventLoop::quit);
+    QTimer::singleShot(60000, &untilDone, [&untilDone] { untilDone.exit(1); });
+    QMetaObject::invokeMethod(m_queue, [this, firstJob, secondJob] {
+        m_queue->addJob(firstJob);
+        m_queue->addJob(secondJob);
+    }, Qt::QueuedConnection);
+    QVERIFY(untilDone.exec() == 0);
+    QMetaObject::invokeMethod(firstJob, &PackerJob::deleteJob, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(secondJob, &PackerJob::deleteJob, Qt::QueuedConnection);
+
+    QCOMPARE(second.errors.size(), 1);
+    QVERIFY2(second.errors.first().contains(QStringLiteral("broken.png")), qPrintable(second.errors.first()));
+    QCOMPARE(first.errors, QStringList());
+    QCOMPARE(first.activity.filter(QStringLiteral("Checking files")).size(), 1);
 }
 
 void TestPackerJob::identicalLayoutVariantsHoldScaledPixels_data()

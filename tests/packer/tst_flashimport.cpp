@@ -14,7 +14,9 @@
 #include <QtTest>
 
 #include <atomic>
-#include <future>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 
 using namespace SwfTest;
 
@@ -42,6 +44,43 @@ QByteArray colourMovie(const QVector<QColor>& colours)
     }
     return movie.compressed();
 }
+
+// Runs tasks on a worker thread and waits for each. The queued call only wakes the
+// worker and carries no data; the task and its end pass under a std::mutex, so that a
+// ThreadSanitizer build sees the hand-over both ways (Qt's event queue it cannot).
+class WorkerCalls
+{
+public:
+    static void run(QObject* onWorker, const std::function<void()>& task)
+    {
+        WorkerCalls& calls = instance();
+        std::unique_lock<std::mutex> lock(calls.m_mutex);
+        calls.m_task = task;
+        calls.m_done = false;
+        QMetaObject::invokeMethod(onWorker, [] { instance().runPending(); }, Qt::QueuedConnection);
+        calls.m_finished.wait(lock, [&calls] { return calls.m_done; });
+    }
+
+private:
+    static WorkerCalls& instance()
+    {
+        static WorkerCalls calls;
+        return calls;
+    }
+
+    void runPending()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_task();
+        m_done = true;
+        m_finished.notify_all();
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_finished;
+    std::function<void()> m_task;
+    bool m_done = false;
+};
 
 } // namespace
 
@@ -71,18 +110,7 @@ private:
     SpriteFlashNode* movieNode(int index);
     QStringList frameNames(SpriteFlashNode* movie);
     QRgb framePixel(SpriteFlashNode* movie, int frame);
-    template <typename Function>
-    void onWorker(Function function)
-    {
-        // Waits on a promise rather than in a blocking queued call, so that a
-        // ThreadSanitizer build sees the worker's results handed back.
-        std::promise<void> finished;
-        QMetaObject::invokeMethod(m_model, [&function, &finished] {
-            function();
-            finished.set_value();
-        }, Qt::QueuedConnection);
-        finished.get_future().wait();
-    }
+    void onWorker(const std::function<void()>& task) { WorkerCalls::run(m_model, task); }
 
     QTemporaryDir* m_dir = nullptr;
     QThread m_worker;

@@ -36,6 +36,7 @@ private slots:
     void emptyFileGivesDefaults();
     void failedSaveKeepsFileAndModifiedFlag();
     void storedDefaults();
+    void newProjectReopensAsSaved();
     void toByteArrayIsCompactAndTracksChanges();
 
 private:
@@ -422,6 +423,7 @@ void TestProjectFile::storedDefaults()
     QVERIFY(defaults->textureFileName().isEmpty());
     QVERIFY(defaults->andEngine()->javaFileName().isEmpty());
     QCOMPARE(defaults->fileFormatVersion(), 1);
+    QVERIFY(!defaults->isModified());
 
     for (const QByteArray& broken : {QByteArray("not xml"), QByteArray(header + "<struct type=\"SettingsBase\"/></data>"),
                                      project("<key>ditherType</key><enum type=\"SettingsBase::DitherType\">Wobbly</enum>")}) {
@@ -431,6 +433,21 @@ void TestProjectFile::storedDefaults()
         QCOMPARE(defaults->ditherType(), SettingsBase::NearestNeighbour);
     }
     GSettings().remove(QStringLiteral("defaultSettings"));
+}
+
+void TestProjectFile::newProjectReopensAsSaved()
+{
+    std::unique_ptr<Settings> created(Settings::loadDefaults());
+    QVERIFY(!created->isModified());
+    created->algorithmSettings()->setSizeConstraints(AlgorithmSettings::AnySize);
+    created->globalSpriteSettings()->setTrimMode(SpriteSettings::Crop);
+    const QString path = m_dir.filePath(QStringLiteral("new.ams"));
+    created->saveToFile(path);
+
+    std::unique_ptr<Settings> reopened(Settings::loadFromFile(path));
+    QCOMPARE(reopened->algorithmSettings()->sizeConstraints(), AlgorithmSettings::AnySize);
+    QCOMPARE(reopened->globalSpriteSettings()->trimMode(), SpriteSettings::Crop);
+    QVERIFY(!reopened->isModified());
 }
 
 void TestProjectFile::toByteArrayIsCompactAndTracksChanges()

@@ -24,6 +24,9 @@ const QString UriListMimeType = QStringLiteral("text/uri-list");
 SpriteSheetScene::SpriteSheetScene(Global* global)
     : m_global(global)
 {
+    // A sheet is rebuilt as a whole on every result: keeping a spatial index up to date
+    // for thousands of items costs more than it saves.
+    setItemIndexMethod(NoIndex);
     syncGridColors();
     if (AtlasmithApplication* application = AtlasmithApplication::instance())
         connect(application, &AtlasmithApplication::syncSettings, this, &SpriteSheetScene::syncGridColors);

@@ -118,6 +118,7 @@ void SpriteTreeView::setTreeModel(TreeModel* treeModel)
     m_treeView->setSelectionMode(QAbstractItemView::ExtendedSelection);
     connect(treeModel, &QAbstractItemModel::rowsAboutToBeRemoved, this, &SpriteTreeView::removeMenu);
     connect(treeModel, &QAbstractItemModel::columnsAboutToBeRemoved, this, &SpriteTreeView::removeMenu);
+    connect(treeModel, &QAbstractItemModel::rowsInserted, this, [this] { m_unsorted = true; });
 }
 
 void SpriteTreeView::setSelectionModel(QItemSelectionModel* selection)
@@ -153,7 +154,9 @@ void SpriteTreeView::expandErrorNodes()
     if (!model)
         return;
     // Rows of new sprites are appended; the tree lists them in order of their names.
-    m_treeView->sortByColumn(0, m_treeView->header()->sortIndicatorOrder());
+    if (m_unsorted)
+        m_treeView->sortByColumn(0, m_treeView->header()->sortIndicatorOrder());
+    m_unsorted = false;
     QStandardItem* root = model->invisibleRootItem();
     expandProblemBranches(root);
     for (int row = 0; row < root->rowCount(); ++row)

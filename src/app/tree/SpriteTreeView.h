@@ -50,4 +50,6 @@ private:
     QTreeView* m_treeView = nullptr;
     QMenu* m_contextMenu = nullptr;
     QStandardItem* m_contextItem = nullptr;
+    // New rows arrived since the tree was last put in order.
+    bool m_unsorted = false;
 };

@@ -55,14 +55,19 @@ void TreeModel::syncBranch(const SpriteBranchNode* node, QStandardItem* item)
 {
     const QList<SpriteTreeNode*> children = node->children();
     QVector<bool> keep(item->rowCount() + children.size(), false);
+    // The first row showing each display name; a folder may hold thousands of sprites.
+    QHash<QString, int> rowsByText;
+    rowsByText.reserve(item->rowCount());
+    for (int row = item->rowCount() - 1; row >= 0; --row)
+        rowsByText.insert(item->child(row)->text(), row);
     for (const SpriteTreeNode* child : children) {
-        int row = 0;
-        while (row < item->rowCount() && item->child(row)->text() != child->displayName())
-            ++row;
-        if (row == item->rowCount()) {
+        int row = rowsByText.value(child->displayName(), -1);
+        if (row < 0) {
             auto* newItem = new QStandardItem(child->displayName());
             newItem->setEditable(false);
+            row = item->rowCount();
             item->appendRow(newItem);
+            rowsByText.insert(child->displayName(), row);
         }
         QStandardItem* childItem = item->child(row);
         syncItem(child, childItem);

@@ -209,11 +209,11 @@ void PngBandEncoder::addRows(const QImage& rows)
     band.tailStartsImage = m_tailStartsImage;
     m_rowsAdded += count;
     band.last = m_rowsAdded == m_size.height();
-    m_handOver.fork();
+    m_handOver.give();
     m_pending.append(QtConcurrent::run([handOver = &m_handOver, band, rowLength] {
-        handOver->started();
+        handOver->take();
         Piece piece = compressBand(band, rowLength);
-        handOver->finished();
+        handOver->giveBack();
         return piece;
     }));
 
@@ -233,7 +233,7 @@ void PngBandEncoder::collectFinished(bool all)
 {
     while (!m_pending.isEmpty() && (all || m_pending.size() > m_maxPending || m_pending.first().isFinished())) {
         const Piece piece = m_pending.first().result();
-        m_handOver.join();
+        m_handOver.takeBack();
         m_pending.removeFirst();
         if (!piece.data.isEmpty())
             appendChunk(m_file, "IDAT", piece.data);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "imagelib/ParallelMap.h"
+#include "imagelib/ThreadHandOver.h"
 
 #include <QByteArray>
 #include <QFuture>

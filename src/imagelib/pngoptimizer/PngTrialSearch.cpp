@@ -1,7 +1,7 @@
 #include "PngTrialSearch.h"
 
 #include "PngStreamWriter.h"
-#include "imagelib/ParallelMap.h"
+#include "imagelib/ThreadHandOver.h"
 
 #include <QFuture>
 #include <QThread>
@@ -44,12 +44,12 @@ void PngTrialSearch::run(int maxThreads)
 {
     std::atomic<int> next{0};
     ThreadHandOver handOver;
-    handOver.fork();
+    handOver.give();
     const auto worker = [this, &next, &handOver] {
-        handOver.started();
+        handOver.take();
         for (int position = next++; position < m_runOrder.size(); position = next++)
             runTrial(m_runOrder.at(position));
-        handOver.finished();
+        handOver.giveBack();
     };
     const int helpers = qMin(maxThreads, m_trials.size()) - 1;
     if (helpers <= 0) {
@@ -64,7 +64,7 @@ void PngTrialSearch::run(int maxThreads)
     worker();
     for (QFuture<void>& future : running)
         future.waitForFinished();
-    handOver.join();
+    handOver.takeBack();
 }
 
 void PngTrialSearch::runTrial(int trial)

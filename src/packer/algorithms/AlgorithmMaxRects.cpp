@@ -2,7 +2,7 @@
 
 #include "settings/model/AlgorithmSettings.h"
 #include "MaxRectsBinPack.h"
-#include "imagelib/ParallelMap.h"
+#include "imagelib/ThreadHandOver.h"
 
 #include <QFuture>
 #include <QThread>
@@ -66,12 +66,12 @@ QList<BinRect> AlgorithmMaxRects::packBin(const PackerInput& input, const QSize&
     const bool firstCompleteWins = input.sizeConstraints() == AlgorithmSettings::POT || input.stopWhenAllPlaced();
     QVector<QFuture<void>> runs;
     ThreadHandOver handOver;
-    handOver.fork();
+    handOver.give();
     for (int i = 1; i < heuristics.size(); ++i) {
         runs.append(QtConcurrent::run(heuristicPool(), [&, i] {
-            handOver.started();
+            handOver.take();
             runHeuristic(i);
-            handOver.finished();
+            handOver.giveBack();
         }));
     }
     runHeuristic(0);
@@ -80,12 +80,12 @@ QList<BinRect> AlgorithmMaxRects::packBin(const PackerInput& input, const QSize&
             cancelled[size_t(j)] = true;
         for (QFuture<void>& run : runs)
             run.waitForFinished();
-        handOver.join();
+        handOver.takeBack();
     };
     for (int i = 0; firstCompleteWins && i < heuristics.size(); ++i) {
         if (i > 0) {
             runs[i - 1].waitForFinished();
-            handOver.join();
+            handOver.takeBack();
         }
         if (results.at(i).size() == sprites.size()) {
             finishRuns(i);

@@ -1,0 +1,256 @@
+// The project window: what its status bar says, loading and saving projects (a failed
+// load keeps the open project and says why), its menus, the OpenGL crash notice and
+// the warning about sprites that cannot be removed.
+#include "../gtools/ModalDriver.h"
+#include "AppTestSupport.h"
+#include "ResultFixtures.h"
+#include "app/tree/SpriteTreeView.h"
+#include "app/window/MainWindow.h"
+#include "imagelib/imagecache/GImageCache.h"
+#include "settings/core/GlobalSettings.h"
+
+#include <QLabel>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QTreeView>
+
+namespace {
+
+QStringList entriesOf(QMenu* menu)
+{
+    QStringList entries;
+    for (QAction* action : menu->actions())
+        entries.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+    return entries;
+}
+
+// Closes a window's controller down the way the program's end does.
+void destroyWindow(MainWindow* window)
+{
+    delete window;
+    MainWindow::waitForClosedProjects();
+}
+
+} // namespace
+
+class TestProjectWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void sheetSummary();
+    void jobMessages();
+    void lowMemoryNoticeOnce();
+    void failedLoadKeepsTheProject();
+    void savedProjectLoadsAgain();
+    void menusAndToolBars();
+    void crashNoticeOnlyWithOpenGL();
+    void unremovableSpritesAreListedAtMostTen();
+
+private:
+    QString writeFile(const QString& name, const QByteArray& contents);
+
+    QTemporaryDir m_folder;
+};
+
+void TestProjectWindow::initTestCase()
+{
+    QVERIFY(m_folder.isValid());
+}
+
+void TestProjectWindow::init()
+{
+    GlobalSettings().clear();
+    GlobalSettings().setValue("commandlineToolPath", "ok"); // no start-up wizard
+    GApplication::instance()->crashDetected = false;
+}
+
+QString TestProjectWindow::writeFile(const QString& name, const QByteArray& contents)
+{
+    const QString fileName = m_folder.filePath(name);
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size())
+        return QString();
+    return fileName;
+}
+
+void TestProjectWindow::sheetSummary()
+{
+    auto* window = new MainWindow;
+    window->textureUpdated(resultWith({QSize(512, 256)}));
+    QCOMPARE(window->statusText(), "Size: 512x256 (512kB)");
+    QCOMPARE(window->statusIconName(), ":/resources/ok.png");
+
+    window->textureUpdated(resultWith({}));
+    QCOMPARE(window->statusText(), "Empty texture");
+    QCOMPARE(window->statusIconName(), ":/resources/ok.png"); // only the text changes
+
+    window->textureUpdated(resultWith({QSize(1024, 1024), QSize(1024, 1024)}, 3));
+    QCOMPARE(window->statusText(),
+             "3 not fitting sprites, Size: 1024x1024 (4096kB) 1024x1024 (4096kB)");
+    QCOMPARE(window->statusIconName(), ":/resources/error.png");
+
+    window->global()->settings()->setOutputFormat(SettingsBase::RGBA4444);
+    window->textureUpdated(resultWith({QSize(512, 256)}));
+    QCOMPARE(window->statusText(), "Size: 512x256 (256kB)");
+    destroyWindow(window);
+}
+
+void TestProjectWindow::jobMessages()
+{
+    auto* window = new MainWindow;
+    window->onWarning("Two sprites are called a.png:\n/one/a.png\n/two/a.png");
+    QCOMPARE(window->statusText(), "Two sprites are called a.png:");
+    QCOMPARE(window->statusIconName(), ":/resources/warning.png");
+
+    window->onError("Not all sprites could be packed into the texture!\nbig.png");
+    QCOMPARE(window->statusText(), "Not all sprites could be packed into the texture!\nbig.png");
+    QCOMPARE(window->statusIconName(), ":/resources/error.png");
+
+    window->onActivity(2, "Loading sprites...");
+    QCOMPARE(window->statusText(), "Loading sprites...");
+    QCOMPARE(window->statusIconName(), QString());
+    destroyWindow(window);
+}
+
+void TestProjectWindow::lowMemoryNoticeOnce()
+{
+    auto* window = new MainWindow;
+    window->textureUpdated(resultWith({QSize(512, 256)}));
+    // The cache warns on whichever thread fills it; the window hears it queued.
+    emit GImageCache::instance()->lowMemoryWarning();
+    emit GImageCache::instance()->lowMemoryWarning();
+    const QString notice = "Low memory. Things might be a bit slow now... sorry - Size: 512x256 (512kB)";
+    QTRY_COMPARE(window->statusText(), notice);
+    QCoreApplication::processEvents();
+    QCOMPARE(window->statusText(), notice);
+    QCOMPARE(window->statusIconName(), ":/resources/warning.png");
+    destroyWindow(window);
+}
+
+void TestProjectWindow::failedLoadKeepsTheProject()
+{
+    auto* window = new MainWindow;
+    Settings* project = window->global()->settings();
+    project->setBorderPadding(7);
+    QVERIFY(window->isModified());
+
+    const QString broken = writeFile("broken.ams", "<data version=\"1.0\"><struct type=\"Settings\">");
+    const QString missing = m_folder.filePath("missing.ams");
+    for (const QString& fileName : {broken, missing}) {
+        QString shown;
+        onNextModal<QMessageBox>([&shown](QMessageBox* box) {
+            shown = box->windowTitle() + ": " + box->text();
+            box->accept();
+        });
+        QVERIFY(!window->loadFile(fileName));
+        QVERIFY2(shown.startsWith("Atlasmith: "), qPrintable(shown));
+        QVERIFY2(shown.contains(fileName), qPrintable(shown)); // says which file
+        QCOMPARE(window->global()->settings(), project);
+        QCOMPARE(project->borderPadding(), 7u);
+        QVERIFY(window->isModified());
+    }
+    destroyWindow(window);
+}
+
+void TestProjectWindow::savedProjectLoadsAgain()
+{
+    const QString fileName = m_folder.filePath("saved.ams");
+    auto* window = new MainWindow;
+    window->global()->settings()->setShapePadding(5);
+    QVERIFY(window->saveFile(fileName));
+    QVERIFY(!window->isModified());
+    destroyWindow(window);
+
+    auto* reopened = new MainWindow;
+    QVERIFY(reopened->loadFile(fileName));
+    QCOMPARE(reopened->global()->settings()->shapePadding(), 5u);
+    QVERIFY(!reopened->isModified());
+    destroyWindow(reopened);
+}
+
+void TestProjectWindow::menusAndToolBars()
+{
+    auto* window = new MainWindow;
+    QStringList menus;
+    for (QAction* action : window->menuBar()->actions()) {
+        if (action->menu())
+            menus.append(action->text());
+    }
+    QCOMPARE(menus, QStringList({"&File", "&Edit", "&View", "Tools", "&Help"}));
+
+    QMenu* file = window->menuBar()->actions().first()->menu();
+    const QStringList fileEntries = entriesOf(file);
+    QCOMPARE(fileEntries.mid(0, 10), QStringList({"&New", "&Open...", "Open recent", "-", "Close",
+                                                  "&Save", "Save &As...", "-", "Save defaults",
+                                                  "-"}));
+    QCOMPARE(fileEntries.value(10), "Publish");
+    QCOMPARE(fileEntries.last(), "E&xit");
+    QCOMPARE(file->actions().at(10)->shortcut(), QKeySequence("Ctrl+P"));
+
+    QMenu* edit = window->menuBar()->actions().at(2)->menu();
+    QCOMPARE(entriesOf(edit), QStringList({"Add Sprites", "Add Folder", "-", "Delete"}));
+
+    QStringList toolBars;
+    for (QToolBar* toolBar : window->findChildren<QToolBar*>())
+        toolBars.append(toolBar->windowTitle());
+    QCOMPARE(toolBars, QStringList({"File", "Tools", "Image Viewer"}));
+    destroyWindow(window);
+}
+
+void TestProjectWindow::crashNoticeOnlyWithOpenGL()
+{
+    GApplication::instance()->crashDetected = true;
+    int notices = 0;
+    {
+        auto* window = new MainWindow; // OpenGL is off by default
+        QTest::qWait(50);
+        QVERIFY(!QApplication::activeModalWidget());
+        destroyWindow(window);
+    }
+    GlobalSettings().setValue("enableOpenGL", true);
+    QString shown;
+    onNextModal<QMessageBox>([&shown, &notices](QMessageBox* box) {
+        ++notices;
+        shown = box->windowTitle();
+        box->accept();
+    });
+    auto* window = new MainWindow;
+    QTRY_COMPARE(notices, 1);
+    QCOMPARE(shown, "Crash detected");
+    destroyWindow(window);
+}
+
+void TestProjectWindow::unremovableSpritesAreListedAtMostTen()
+{
+    const QString folder = m_folder.filePath("smart");
+    for (int i = 0; i < 12; ++i)
+        makeSprite(QStringLiteral("%1/sprite%2.png").arg(folder).arg(i, 2, 10, QLatin1Char('0')),
+                   QSize(8, 8), QColor::fromHsv(i * 30, 200, 200));
+    auto* window = new MainWindow;
+    window->global()->addFiles({folder});
+    TreeModel* tree = window->global()->treeModel();
+    QTRY_VERIFY_WITH_TIMEOUT(tree->rowCount() == 1 && tree->item(0)->rowCount() == 12, 20000);
+
+    QItemSelectionModel* selection =
+        window->findChild<SpriteTreeView*>()->treeView()->selectionModel();
+    for (int row = 0; row < 12; ++row)
+        selection->select(tree->index(row, 0, tree->index(0, 0)), QItemSelectionModel::Select);
+    QString text;
+    onNextModal<QMessageBox>([&text](QMessageBox* box) {
+        text = box->windowTitle() + "\n" + box->text();
+        box->accept();
+    });
+    window->deleteSprites();
+    const QStringList lines = text.split('\n');
+    QCOMPARE(lines.first(), "Can't remove items");
+    QCOMPARE(lines.filter(QRegularExpression("^sprite\\d\\d\\.png$")).size(), 10);
+    QCOMPARE(lines.last(), "...");
+    QCOMPARE(window->global()->settings()->fileList().size(), 1);
+    destroyWindow(window);
+}
+
+ATLASMITH_APP_TEST_MAIN(TestProjectWindow)
+#include "tst_projectwindow.moc"
