@@ -1,6 +1,8 @@
 // The dialogs the application object opens for every window: preferences (announced as
-// changed however they close), feedback, the manual update check and the command-line tool.
+// changed however they close), feedback, the manual update check and the command-line
+// tool, which the first window of a run offers and every window's File menu holds.
 #include "AppTestSupport.h"
+#include "StartupWizardTestSupport.h"
 #include "../gtools/LocalHttpServer.h"
 #include "../gtools/ModalDriver.h"
 #include "../gtools/RecordingServices.h"
@@ -9,13 +11,25 @@
 #include "app/dialogs/Preferences.h"
 #include "app/dialogs/StartupWizard.h"
 #include "app/viewer/CheckerboardTile.h"
+#include "app/window/MainWindow.h"
 #include "gtools/feedback/FeedbackDialog.h"
 #include "gtools/updater/WindowsUpdater.h"
 #include "gtools/widgets/action/GAction.h"
 #include "gtools/widgets/simple/GColorButton.h"
 #include "settings/core/GlobalSettings.h"
 
+#include <QMenuBar>
 #include <QNetworkProxy>
+
+namespace {
+
+void destroyWindow(MainWindow* window)
+{
+    delete window;
+    MainWindow::waitForClosedProjects();
+}
+
+} // namespace
 
 class TestApplicationDialogs : public QObject
 {
@@ -30,6 +44,8 @@ private slots:
     void feedbackCarriesProductExporterAndVersion();
     void manualUpdateCheckReportsItsOutcome();
     void installActionOpensAnInstallerEachTime();
+    void fileMenuHoldsTheInstallerAfterPublish();
+    void firstWindowOfARunOffersTheCommandLineTool();
 
 private:
     RecordingServices* services = nullptr;
@@ -124,17 +140,56 @@ void TestApplicationDialogs::installActionOpensAnInstallerEachTime()
 
     action->trigger();
     action->trigger();
-    QList<StartupWizard*> wizards;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* wizard = qobject_cast<StartupWizard*>(widget); wizard && wizard->isVisible())
-            wizards.append(wizard);
-    }
+    const QList<StartupWizard*> wizards = openWizards();
     QCOMPARE(wizards.size(), 2);
     for (StartupWizard* wizard : wizards) {
         QVERIFY(wizard->isClosable());
         QVERIFY(!wizard->parent());
         delete wizard;
     }
+}
+
+void TestApplicationDialogs::fileMenuHoldsTheInstallerAfterPublish()
+{
+    GlobalSettings().setValue(QStringLiteral("commandlineToolPath"), QStringLiteral("ok"));
+    auto* window = new MainWindow;
+    QMenu* file = window->menuBar()->actions().first()->menu();
+    const QList<QAction*> entries = file->actions();
+    int publish = -1;
+    for (int i = 0; i < entries.size(); ++i) {
+        if (entries.at(i)->text() == QStringLiteral("Publish"))
+            publish = i;
+    }
+    QVERIFY(publish >= 0 && publish + 3 < entries.size());
+    QVERIFY(entries.at(publish + 1)->isSeparator());
+    QCOMPARE(entries.at(publish + 2),
+             static_cast<QAction*>(AtlasmithApplication::instance()->installCommandLineToolAction()));
+    QVERIFY(entries.at(publish + 3)->isSeparator());
+
+    entries.at(publish + 2)->trigger();
+    const QList<StartupWizard*> wizards = openWizards();
+    QCOMPARE(wizards.size(), 1);
+    QVERIFY(wizards.first()->isClosable());
+    delete wizards.first();
+    destroyWindow(window);
+}
+
+void TestApplicationDialogs::firstWindowOfARunOffersTheCommandLineTool()
+{
+    auto* first = new MainWindow;
+    first->show();
+    QTRY_COMPARE(openWizards().size(), 1);
+    StartupWizard* wizard = openWizards().first();
+    QCOMPARE(wizard->currentId(), int(StartupWizard::InstallCommandLineToolPage));
+    wizard->close(); // not confirmed: it comes back at the next start, not with every window
+
+    auto* second = new MainWindow;
+    second->show();
+    QTest::qWait(50);
+    QVERIFY(openWizards().isEmpty());
+    QVERIFY(!GlobalSettings().contains(QStringLiteral("commandlineToolPath")));
+    destroyWindow(second);
+    destroyWindow(first);
 }
 
 ATLASMITH_APP_TEST_MAIN(TestApplicationDialogs)

@@ -1,5 +1,6 @@
 // The start-up wizard with its command-line tool page.
 #include "../gtools/TestEnvironment.h"
+#include "StartupWizardTestSupport.h"
 
 #include "app/dialogs/ApplicationDialogs.h"
 #include "app/dialogs/InstallCommandLineTool.h"
@@ -27,16 +28,6 @@ QString plainText(const QString& html)
 void deleteClosedWidgets()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-QList<StartupWizard*> openWizards()
-{
-    QList<StartupWizard*> wizards;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* wizard = qobject_cast<StartupWizard*>(widget); wizard && wizard->isVisible())
-            wizards.append(wizard);
-    }
-    return wizards;
 }
 
 } // namespace

@@ -30,7 +30,7 @@ private slots:
     void malformedRenameRule();
     void duplicateNamesWarnBothAndClear();
     void unchangedFilesAreNotReadAgain();
-    void failureStaysUntilNodeIsNew();
+    void failureLastsUntilTheFileLoads();
     void entriesThatGiveNoSprite();
     void linkLoopsEnd();
     void removedFilesArePruned();
@@ -243,7 +243,7 @@ void TestSpriteTree::unchangedFilesAreNotReadAgain()
     QCOMPARE(QColor(nodes.first()->image().image().pixel(0, 0)), QColor(Qt::blue));
 }
 
-void TestSpriteTree::failureStaysUntilNodeIsNew()
+void TestSpriteTree::failureLastsUntilTheFileLoads()
 {
     const QString path = m_dir->filePath(QStringLiteral("broken.png"));
     QFile file(path);
@@ -255,17 +255,19 @@ void TestSpriteTree::failureStaysUntilNodeIsNew()
     QCOMPARE(nodes.first()->errorMessage(), QStringLiteral("Failed to load image: %1 (not a PNG file)").arg(path));
     QVERIFY(nodes.first()->image().isNull());
 
-    makeImage(QStringLiteral("broken.png"));
-    touch(path);
-    m_model->load();
-    QVERIFY(!nodes.first()->image().isNull());
-    QCOMPARE(nodes.first()->errorClass(), SpriteTreeNode::Failure);
-
     // A duplicate name does not overwrite the failure.
     makeImage(QStringLiteral("other/broken.png"));
     nodes = rebuild({path, m_dir->filePath(QStringLiteral("other"))});
     QCOMPARE(nodes.first()->errorClass(), SpriteTreeNode::Failure);
     QCOMPARE(nodes.last()->errorClass(), SpriteTreeNode::Warning);
+
+    // Once the file is repaired its node loads it and is no failure any more.
+    makeImage(QStringLiteral("broken.png"));
+    touch(path);
+    m_model->load();
+    QVERIFY(!nodes.first()->image().isNull());
+    QCOMPARE(nodes.first()->errorClass(), SpriteTreeNode::None);
+    QVERIFY(nodes.first()->errorMessage().isEmpty());
 }
 
 void TestSpriteTree::entriesThatGiveNoSprite()

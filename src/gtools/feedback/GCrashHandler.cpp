@@ -183,7 +183,8 @@ void writeCrashLog(int signalNumber, const siginfo_t* info)
     header.appendNumber((unsigned long long)signalNumber);
     header.append(" ");
     header.append(signalName(signalNumber));
-    if (info && (signalNumber == SIGSEGV || signalNumber == SIGBUS)) {
+    // Only a fault raised by the processor has an address; a signal sent by kill() has none.
+    if (info && info->si_code > 0 && (signalNumber == SIGSEGV || signalNumber == SIGBUS)) {
         header.append("\nAddress: ");
         header.appendHex((unsigned long long)(quintptr)info->si_addr);
     }

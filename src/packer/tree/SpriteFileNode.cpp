@@ -24,6 +24,9 @@ void SpriteFileNode::load()
         if (!reason.isEmpty())
             message += QStringLiteral(" (%1)").arg(reason);
         setError(Failure, message);
+    } else {
+        // A file repaired since its last load is no failure any more.
+        clearError(Failure);
     }
     setImage(image);
 }
