@@ -6,6 +6,7 @@
 #include "app/application/AtlasmithApplication.h"
 #include "app/controller/Global.h"
 #include "app/tree/TreeModel.h"
+#include "app/window/DesktopProgram.h"
 #include "exporters/DataExporterRegistry.h"
 #include "gtools/widgets/mainwindow/GMainWindow.h"
 #include "jobs/Atlasmith.h"
@@ -40,14 +41,10 @@ inline void isolatePreferences(const QString& root)
     QCoreApplication::setApplicationName(QStringLiteral("Atlasmith"));
 }
 
+// The value types and registries the program sets up at its start.
 inline void registerEngineServices()
 {
-    registerSettingsClasses();
-    qRegisterMetaType<PackedResult>("PackedResult");
-    qRegisterMetaType<SpriteTreeNode::ErrorClass>("SpriteTreeNode::ErrorClass");
-    qRegisterMetaType<PackerJob*>("PackerJob*");
-    DataExporterRegistry::installAsDataFormatCatalog();
-    AlgorithmRegistry::installAsAlgorithmCatalog();
+    DesktopProgram::registerEngineServices();
 }
 
 // main() with the program's application object, its own preferences and the engine.

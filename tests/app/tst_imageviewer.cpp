@@ -1,6 +1,7 @@
 // The image viewer: an image at its own size on the checkerboard, fit and zoom, pinch
 // zoom on a touch screen, and saving copies.
 #include "../gtools/ModalDriver.h"
+#include "AppTestSupport.h"
 #include "app/preview/ZoomWidget.h"
 #include "app/viewer/CheckerboardTile.h"
 #include "app/viewer/ImagePreview.h"
@@ -52,9 +53,6 @@ private:
 void TestImageViewer::initTestCase()
 {
     QVERIFY(m_folder.isValid());
-    qputenv("XDG_CONFIG_HOME", m_folder.filePath("config").toLocal8Bit());
-    QCoreApplication::setOrganizationName("AtlasmithTests");
-    QCoreApplication::setApplicationName("Atlasmith");
     m_touchScreen = QTest::createTouchDevice();
 }
 
@@ -232,8 +230,9 @@ void TestImageViewer::checkerboardFollowsTheGridColours()
     ImagePreview view;
     QCOMPARE(view.checkerboardBrush().textureImage().pixel(0, 0), 0xffffffffu);
     QCOMPARE(view.checkerboardBrush().textureImage().pixel(8, 0), 0xffc4c4c4u);
+    // Closing the preferences announces them; every open viewer repaints its grid.
     GlobalSettings().setValue("gridColor1", 0xff0000ffu);
-    view.syncGridColors();
+    emit AtlasmithApplication::instance()->syncSettings();
     QCOMPARE(view.checkerboardBrush().textureImage().pixel(0, 0), 0xff0000ffu);
 }
 
@@ -350,5 +349,5 @@ void TestImageViewer::windowMenu()
                                    "E&xit"}));
 }
 
-QTEST_MAIN(TestImageViewer)
+ATLASMITH_APP_TEST_MAIN(TestImageViewer)
 #include "tst_imageviewer.moc"

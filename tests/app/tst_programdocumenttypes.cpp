@@ -23,6 +23,7 @@ private slots:
     void typeOfFile();
     void writeOnlyFormatsAreNotOffered();
     void gzipPvrOpensTheViewer();
+    void cleanupTestCase();
 
 private:
     QTemporaryDir m_folder;
@@ -124,6 +125,13 @@ void TestProgramDocumentTypes::gzipPvrOpensTheViewer()
     QVERIFY(viewer);
     QCOMPARE(viewer->preview()->image().size(), QSize(24, 16));
     viewer->close();
+}
+
+void TestProgramDocumentTypes::cleanupTestCase()
+{
+    // The closed windows wait for their deletion, their controllers for their threads.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    MainWindow::waitForClosedProjects();
 }
 
 ATLASMITH_APP_TEST_MAIN(TestProgramDocumentTypes)

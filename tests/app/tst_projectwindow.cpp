@@ -4,11 +4,13 @@
 #include "../gtools/ModalDriver.h"
 #include "AppTestSupport.h"
 #include "ResultFixtures.h"
+#include "app/publish/PublishDialog.h"
 #include "app/tree/SpriteTreeView.h"
 #include "app/window/MainWindow.h"
 #include "imagelib/imagecache/GImageCache.h"
 #include "settings/core/GlobalSettings.h"
 
+#include <QFileDialog>
 #include <QLabel>
 #include <QMenuBar>
 #include <QToolBar>
@@ -46,6 +48,7 @@ private slots:
     void failedLoadKeepsTheProject();
     void savedProjectLoadsAgain();
     void menusAndToolBars();
+    void cancelledPublishStartsNothing();
     void crashNoticeOnlyWithOpenGL();
     void unremovableSpritesAreListedAtMostTen();
 
@@ -197,6 +200,23 @@ void TestProjectWindow::menusAndToolBars()
     for (QToolBar* toolBar : window->findChildren<QToolBar*>())
         toolBars.append(toolBar->windowTitle());
     QCOMPARE(toolBars, QStringList({"File", "Tools", "Image Viewer"}));
+    destroyWindow(window);
+}
+
+void TestProjectWindow::cancelledPublishStartsNothing()
+{
+    auto* window = new MainWindow;
+    bool asked = false;
+    onNextModal<QFileDialog>([&asked](QFileDialog* dialog) {
+        asked = true;
+        dialog->reject();
+    });
+    window->publish();
+    QVERIFY(asked);
+    QVERIFY(window->findChildren<PublishDialog*>().isEmpty());
+    QVERIFY(!GlobalSettings().contains("lastExporter"));
+    PackerJob* job = window->global()->currentJob(); // a preview may run, no publish
+    QVERIFY(!job || job->mode() == PackerJob::Preview);
     destroyWindow(window);
 }
 

@@ -1,6 +1,7 @@
 #include "ImagePreview.h"
 #include "CheckerboardTile.h"
 
+#include "app/application/AtlasmithApplication.h"
 #include "exporters/textures/StagedTextureFile.h"
 #include "imagelib/ImageLoader.h"
 
@@ -39,6 +40,8 @@ ImagePreview::ImagePreview(QWidget* parent)
     m_checkerboard = m_scene->addRect(0, 0, 1024, 1024, Qt::NoPen);
     syncGridColors();
     m_imageItem = m_scene->addPixmap(QPixmap());
+    if (AtlasmithApplication* application = AtlasmithApplication::instance())
+        connect(application, &AtlasmithApplication::syncSettings, this, &ImagePreview::syncGridColors);
 }
 
 bool ImagePreview::loadImage(const QString& fileName)

@@ -3,8 +3,8 @@
 
 #include "app/application/AtlasmithApplication.h"
 #include "app/controller/Global.h"
-#include "app/panels/TextureSettings.h"
 #include "app/dialogs/StartupWizard.h"
+#include "app/panels/TextureSettings.h"
 #include "app/preview/SpriteSheetScene.h"
 #include "app/preview/TextureWindow.h"
 #include "app/preview/ZoomWidget.h"
