@@ -1,35 +1,98 @@
 #!/usr/bin/env bash
-# Packs folders of 1,000 and 5,000 generated sprites through the atlasmith program to PNG
-# and JSON at PNG optimisation levels 0 and 2; prints wall time and peak memory.
-# Usage: bench/pack-folder.sh [path/to/atlasmith]
+# Publishes folders of sprites through the atlasmith program and prints, per run, wall
+# and CPU time, peak memory (and its ratio to the decoded pixel bytes of the inputs),
+# the sheet size and its occupancy (trimmed sprite area / sheet area).
+#  - the corpus of about 1,200 real game sprites (bench/fetch-sprite-corpus.sh), with
+#    the built program and, when given, a baseline build of an earlier commit, and the
+#    ratio of the two;
+#  - 5,000 and 20,000 generated sprites of many distinct sizes, with the built program.
+# Options of every run: --format json --png-opt-level 0 --max-size 8192
+#   --size-constraints AnySize --enable-rotation --trim --algorithm MaxRects
+# Usage: bench/pack-folder.sh [path/to/atlasmith] [path/to/baseline/atlasmith]
+# Wall times are noisy on a shared machine: repeat runs and compare CPU time too.
 set -euo pipefail
-program=${1:-"$(dirname "$0")/../build/src/app/atlasmith"}
+here=$(cd "$(dirname "$0")" && pwd)
+program=${1:-"$here/../build/src/app/atlasmith"}
+baseline=${2:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+
+"$here/fetch-sprite-corpus.sh" "$work/corpus" >/dev/null
 
 python3 - "$work" <<'PY'
 import os, random, struct, sys, zlib
 root = sys.argv[1]
-def png(path, w, h, colour):
-    rows = b"".join(b"\x00" + bytes(colour) * w for _ in range(h))
+def png(path, w, h, rnd):
+    colour = bytes([rnd.randint(0, 255), rnd.randint(0, 255), rnd.randint(0, 255), 255])
+    clear = b"\0\0\0\0"
+    rows = b"".join(b"\x00" + clear * 2 + colour * (w - 4) + clear * 2 if 2 <= y < h - 2 else b"\x00" + clear * w
+                    for y in range(h))
     chunk = lambda t, d: struct.pack(">I", len(d)) + t + d + struct.pack(">I", zlib.crc32(t + d) & 0xffffffff)
     with open(path, "wb") as f:
         f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
-                + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
-for count in (1000, 5000):
-    folder = os.path.join(root, "sprites%d" % count)
+                + chunk(b"IDAT", zlib.compress(rows, 1)) + chunk(b"IEND", b""))
+for count in (5000, 20000):
+    folder = os.path.join(root, "generated%d" % count)
     os.makedirs(folder)
     rnd = random.Random(count)
     for i in range(count):
-        png(os.path.join(folder, "s%05d.png" % i), rnd.randint(8, 63), rnd.randint(8, 63),
-            (rnd.randint(0, 255), rnd.randint(0, 255), rnd.randint(0, 255), 255))
+        png(os.path.join(folder, "s%05d.png" % i), rnd.randint(8, 72), rnd.randint(8, 72), rnd)
 PY
 
-for count in 1000 5000; do
-  for level in 0 2; do
-    size=$([ "$count" = 5000 ] && echo 4096 || echo 2048)
-    /usr/bin/time -f "$count sprites, png level $level: %e s wall, %M KiB peak" \
-      "$program" "$work/sprites$count" --format json --sheet "$work/out$count-$level.png" \
-      --data "$work/out$count-$level.json" --png-opt-level "$level" --max-size "$size" --quiet
-  done
-done
+# Prints "sprites distinct-sizes decoded-bytes" of the PNGs in a folder.
+inputs() {
+  python3 - "$1" <<'PY'
+import os, struct, sys
+sizes = []
+for name in os.listdir(sys.argv[1]):
+    with open(os.path.join(sys.argv[1], name), "rb") as f:
+        sizes.append(struct.unpack(">II", f.read(24)[16:24]))
+print(len(sizes), len(set(sizes)), sum(4 * w * h for w, h in sizes))
+PY
+}
+
+# Prints "width height occupancy" of a published JSON data file (aliases share a frame).
+occupancy() {
+  python3 - "$1" <<'PY'
+import json, sys
+data = json.load(open(sys.argv[1]))
+frames = {tuple(f["frame"][k] for k in ("x", "y", "w", "h")) for f in data["frames"].values()}
+size = data["meta"]["size"]
+print(size["w"], size["h"], "%.4f" % (sum(w * h for _, _, w, h in frames) / (size["w"] * size["h"])))
+PY
+}
+
+# publish LABEL PROGRAM FOLDER: one run; prints a line and leaves "wall cpu occupancy" in $result.
+publish() {
+  local label=$1 binary=$2 folder=$3 out="$work/out-$RANDOM"
+  local wall user sys peak count distinct bytes width height occupied
+  mkdir -p "$out"
+  /usr/bin/time -o "$out/time" -f "%e %U %S %M" "$binary" "$folder" --format json --png-opt-level 0 \
+    --max-size 8192 --size-constraints AnySize --enable-rotation --trim --algorithm MaxRects \
+    --sheet "$out/sheet.png" --data "$out/sheet.json" --quiet
+  read -r wall user sys peak < "$out/time"
+  read -r count distinct bytes <<< "$(inputs "$folder")"
+  read -r width height occupied <<< "$(occupancy "$out/sheet.json")"
+  local cpu
+  cpu=$(python3 -c "print('%.2f' % ($user + $sys))")
+  printf '%-34s %6d sprites (%5d sizes)  %8.2f s wall  %8.2f s CPU  peak %5d MiB = %.2fx inputs  sheet %dx%d  occupancy %s  png %d bytes\n' \
+    "$label" "$count" "$distinct" "$wall" "$cpu" $((peak / 1024)) "$(python3 -c "print($peak * 1024 / $bytes)")" \
+    "$width" "$height" "$occupied" "$(stat -c %s "$out/sheet.png")"
+  result="$wall $cpu $occupied"
+  rm -rf "$out"
+}
+
+publish "corpus, this build" "$program" "$work/corpus"
+read -r wall cpu occupied <<< "$result"
+if [ -n "$baseline" ]; then
+  publish "corpus, baseline" "$baseline" "$work/corpus"
+  read -r base_wall base_cpu base_occupied <<< "$result"
+  python3 - "$wall" "$cpu" "$occupied" "$base_wall" "$base_cpu" "$base_occupied" <<'PY'
+import sys
+wall, cpu, occ, bwall, bcpu, bocc = map(float, sys.argv[1:])
+print("corpus: this build / baseline = %.3f of the wall time (%.1fx faster), %.3f of the CPU time; "
+      "occupancy %.4f against %.4f (%+.3f%%)" % (wall / bwall, bwall / wall, cpu / bcpu, occ, bocc, 100 * (occ - bocc)))
+PY
+fi
+publish "5,000 generated, this build" "$program" "$work/generated5000"
+publish "20,000 generated, this build" "$program" "$work/generated20000"

@@ -1,5 +1,7 @@
-// Cold and warm packs of a folder of generated PNG sprites through the packing engine.
-// Usage: bench_packing [sprite counts...]   (default: 1000 5000)
+// Cold packs and live-preview re-packs of a folder of sprites through the packing engine,
+// at the default settings (POT, heuristic Best, free size Best) and with free sizes
+// (AnySize, heuristic Best, free size Best).
+// Usage: bench_packing [sprite counts or folders...]   (default: 1000 5000)
 #include "BenchTools.h"
 #include "packer/PackerCore.h"
 #include "settings/DataFormatCatalog.h"
@@ -8,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -47,6 +50,29 @@ void measure(const QString& label, PackerCore& core, Settings& settings, const s
     BenchTools::out().flush();
 }
 
+void runCase(const QString& title, const QString& folder, bool anySize)
+{
+    BenchTools::out() << "  " << title << "\n";
+    Settings settings;
+    settings.setFileList(GFileNameList(QStringList{folder}));
+    settings.setMaxTextureSize(QSize(8192, 8192));
+    if (anySize)
+        settings.algorithmSettings()->setSizeConstraints(AlgorithmSettings::AnySize);
+    PackerCore core;
+    measure(QStringLiteral("cold pack"), core, settings, [] {});
+    measure(QStringLiteral("warm: no change"), core, settings, [] {});
+    measure(QStringLiteral("warm: data format"), core, settings, [&] { settings.setDataFormat(QStringLiteral("json")); });
+    measure(QStringLiteral("warm: shape padding 3"), core, settings, [&] { settings.setShapePadding(3); });
+    measure(QStringLiteral("warm: shape padding 1"), core, settings, [&] { settings.setShapePadding(1); });
+    measure(QStringLiteral("warm: one file touched"), core, settings, [&] {
+        const QString first = QDir(folder).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name).value(0);
+        QFile file(folder + QLatin1Char('/') + first);
+        file.open(QIODevice::ReadWrite);
+        file.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime);
+    });
+    measure(QStringLiteral("warm: scale 0.5"), core, settings, [&] { settings.globalSpriteSettings()->setScale(0.5); });
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -55,33 +81,25 @@ int main(int argc, char* argv[])
     registerSettingsClasses();
     BenchFormats formats;
     DataFormatCatalog::install(&formats);
-    QList<int> counts;
+    QStringList sources;
     for (int i = 1; i < argc; ++i)
-        counts.append(QString::fromLocal8Bit(argv[i]).toInt());
-    if (counts.isEmpty())
-        counts = {1000, 5000};
+        sources.append(QString::fromLocal8Bit(argv[i]));
+    if (sources.isEmpty())
+        sources = QStringList{QStringLiteral("1000"), QStringLiteral("5000")};
 
-    for (int count : counts) {
+    for (const QString& source : qAsConst(sources)) {
         QTemporaryDir dir;
-        BenchTools::writeSprites(dir.path(), count);
-        BenchTools::out() << count << " sprites\n";
-        Settings settings;
-        settings.setFileList(GFileNameList(QStringList{dir.path()}));
-        settings.setMaxTextureSize(count > 2000 ? QSize(4096, 4096) : QSize(2048, 2048));
-        settings.algorithmSettings()->setSizeConstraints(AlgorithmSettings::AnySize);
-        settings.algorithmSettings()->setFreeSizeMode(AlgorithmSettings::Fast);
-        settings.algorithmSettings()->maxRects()->setHeuristic(AlgorithmMaxRectsSettings::BottomLeft);
-        PackerCore core;
-        measure(QStringLiteral("cold pack"), core, settings, [] {});
-        measure(QStringLiteral("warm: no change"), core, settings, [] {});
-        measure(QStringLiteral("warm: data format"), core, settings, [&] { settings.setDataFormat(QStringLiteral("json")); });
-        measure(QStringLiteral("warm: shape padding"), core, settings, [&] { settings.setShapePadding(3); });
-        measure(QStringLiteral("warm: one file touched"), core, settings, [&] {
-            QFile file(dir.path() + QStringLiteral("/sprite00000.png"));
-            file.open(QIODevice::ReadWrite);
-            file.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime);
-        });
-        measure(QStringLiteral("warm: scale 0.5"), core, settings, [&] { settings.globalSpriteSettings()->setScale(0.5); });
+        QString folder = source;
+        if (!QFileInfo(source).isDir()) {
+            const int count = source.toInt();
+            BenchTools::writeSprites(dir.path(), count);
+            folder = dir.path();
+            BenchTools::out() << count << " generated sprites\n";
+        } else {
+            BenchTools::out() << "folder " << source << "\n";
+        }
+        runCase(QStringLiteral("defaults: POT, heuristic Best, free size Best"), folder, false);
+        runCase(QStringLiteral("AnySize, heuristic Best, free size Best"), folder, true);
     }
     return 0;
 }

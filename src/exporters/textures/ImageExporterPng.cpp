@@ -78,7 +78,7 @@ QByteArray ImageExporterPng::encodePng(const Settings* settings, const PackedTex
     const SheetComposer composer(texture, backgroundColour(settings));
     const int resolution = dotsPerMetre(settings->dpi());
     PngBandEncoder encoder(size, resolution, resolution);
-    const int bandRows = std::max(64, (1 << 18) / (4 * size.width()));
+    const int bandRows = std::max(8, (1 << 18) / (4 * size.width()));
     for (int top = 0; top < size.height(); top += bandRows) {
         const QImage band = composer.rows(top, std::min(bandRows, size.height() - top));
         if (band.isNull())

@@ -15,7 +15,6 @@ namespace {
 // Level 8 keeps the file within a fraction of a percent of level 9 at a third of the time.
 constexpr int CompressionLevel = 8;
 constexpr int WindowSize = 32768;
-constexpr int MaxIdatLength = 1 << 20;
 
 enum Filter { None = 0, Sub = 1, Up = 2, Average = 3, Paeth = 4 };
 
@@ -151,12 +150,18 @@ struct PngBandEncoder::Band
 
 PngBandEncoder::PngBandEncoder(const QSize& size, int dotsPerMetreX, int dotsPerMetreY)
     : m_size(size)
-    , m_dotsPerMetreX(dotsPerMetreX)
-    , m_dotsPerMetreY(dotsPerMetreY)
-    , m_maxPending(std::max(2, 2 * QThreadPool::globalInstance()->maxThreadCount()))
+    , m_maxPending(QThreadPool::globalInstance()->maxThreadCount() + 1)
 {
+    m_file = QByteArray("\x89PNG\r\n\x1a\n", 8);
+    QByteArray header = bigEndianWords({quint32(size.width()), quint32(size.height())});
+    header.append(char(8)); // bits per channel
+    header.append(char(6)); // RGBA
+    header.append(3, '\0'); // deflate, adaptive filtering, no interlace
+    appendChunk(m_file, "IHDR", header);
+    if (dotsPerMetreX > 0 || dotsPerMetreY > 0)
+        appendChunk(m_file, "pHYs", bigEndianWords({quint32(dotsPerMetreX), quint32(dotsPerMetreY)}) + QByteArray(1, 1));
     static const char zlibHeader[2] = {0x78, char(0xda)};
-    m_compressed.append(zlibHeader, 2);
+    appendChunk(m_file, "IDAT", QByteArray(zlibHeader, 2));
 }
 
 PngBandEncoder::~PngBandEncoder()
@@ -204,7 +209,13 @@ void PngBandEncoder::addRows(const QImage& rows)
     band.tailStartsImage = m_tailStartsImage;
     m_rowsAdded += count;
     band.last = m_rowsAdded == m_size.height();
-    m_pending.append(QtConcurrent::run(&PngBandEncoder::compressBand, band, rowLength));
+    m_handOver.give();
+    m_pending.append(QtConcurrent::run([handOver = &m_handOver, band, rowLength] {
+        handOver->take();
+        Piece piece = compressBand(band, rowLength);
+        handOver->giveBack();
+        return piece;
+    }));
 
     // The next band's dictionary is the end of this one's filtered bytes: the tail keeps
     // enough rows for it, and one more row as the context of the first.
@@ -222,8 +233,10 @@ void PngBandEncoder::collectFinished(bool all)
 {
     while (!m_pending.isEmpty() && (all || m_pending.size() > m_maxPending || m_pending.first().isFinished())) {
         const Piece piece = m_pending.first().result();
+        m_handOver.takeBack();
         m_pending.removeFirst();
-        m_compressed.append(piece.data);
+        if (!piece.data.isEmpty())
+            appendChunk(m_file, "IDAT", piece.data);
         m_adler = adler32_combine(m_adler, piece.adler, z_off_t(piece.length));
     }
 }
@@ -233,23 +246,9 @@ QByteArray PngBandEncoder::finish()
     collectFinished(true);
     if (m_rowsAdded != m_size.height() || m_size.isEmpty())
         return QByteArray();
-    char adler[4];
-    qToBigEndian<quint32>(m_adler, adler);
-    m_compressed.append(adler, 4);
-
-    QByteArray file("\x89PNG\r\n\x1a\n", 8);
-    QByteArray header = bigEndianWords({quint32(m_size.width()), quint32(m_size.height())});
-    header.append(char(8)); // bits per channel
-    header.append(char(6)); // RGBA
-    header.append(3, '\0'); // deflate, adaptive filtering, no interlace
-    appendChunk(file, "IHDR", header);
-    if (m_dotsPerMetreX > 0 || m_dotsPerMetreY > 0)
-        appendChunk(file, "pHYs", bigEndianWords({quint32(m_dotsPerMetreX), quint32(m_dotsPerMetreY)}) + QByteArray(1, 1));
-    for (int from = 0; from < m_compressed.size(); from += MaxIdatLength)
-        appendChunk(file, "IDAT", m_compressed.mid(from, MaxIdatLength));
-    appendChunk(file, "IEND", QByteArray());
-    m_compressed.clear();
-    return file;
+    appendChunk(m_file, "IDAT", bigEndianWords({m_adler}));
+    appendChunk(m_file, "IEND", QByteArray());
+    return std::move(m_file);
 }
 
 QByteArray PngBandEncoder::encode(const QImage& image)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "imagelib/ThreadHandOver.h"
+
 #include <QByteArray>
 #include <QFuture>
 #include <QImage>
@@ -38,13 +40,12 @@ private:
     void collectFinished(bool all);
 
     QSize m_size;
-    int m_dotsPerMetreX;
-    int m_dotsPerMetreY;
     int m_rowsAdded = 0;
     QByteArray m_tail; // the last RGBA rows added
     bool m_tailStartsImage = true;
     quint32 m_adler = 1;
     QList<QFuture<Piece>> m_pending; // compressed bands, in order
-    QByteArray m_compressed;
+    ThreadHandOver m_handOver;
+    QByteArray m_file; // the file so far: the image data's pieces arrive as IDAT chunks
     int m_maxPending;
 };

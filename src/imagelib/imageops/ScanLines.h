@@ -16,6 +16,19 @@ inline QRgb* row(QImage& image, int y)
 }
 
 // The image in Format_ARGB32, shared without copying when it already is.
+// A read-only image of the rectangle inside source that shares source's pixels (no
+// copy): it keeps them alive, and writing to it detaches it like any shared image.
+inline QImage view(const QImage& source, const QRect& rect)
+{
+    if (rect == source.rect())
+        return source;
+    auto* keeper = new QImage(source);
+    const uchar* first = keeper->constBits() + qsizetype(rect.top()) * keeper->bytesPerLine()
+        + qsizetype(rect.left()) * (keeper->depth() / 8);
+    return QImage(first, rect.width(), rect.height(), keeper->bytesPerLine(), keeper->format(),
+                  [](void* info) { delete static_cast<QImage*>(info); }, keeper);
+}
+
 inline QImage argb32(const QImage& image)
 {
     return image.format() == QImage::Format_ARGB32 ? image : image.convertToFormat(QImage::Format_ARGB32);

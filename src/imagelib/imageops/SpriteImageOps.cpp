@@ -137,7 +137,10 @@ QImage findTrimRect(const QImage& image, int threshold, int extrude, int divisor
     const int endX = roundUpToMultiple(b.right + 1, divisorX);
     const int endY = roundUpToMultiple(b.bottom + 1, divisorY);
     offset = QPoint(left, top);
-    return source.copy(left, top, endX - left, endY - top);
+    const QRect kept(left, top, endX - left, endY - top);
+    if (!source.rect().contains(kept))
+        return source.copy(kept); // the parts outside come out transparent
+    return ScanLines::view(source, kept);
 }
 
 QImage padImage(const QImage& image, int divisorX, int divisorY, int alignment)

@@ -10,7 +10,9 @@
 #include <QVector>
 #include <QtConcurrent>
 
+#include <atomic>
 #include <climits>
+#include <vector>
 
 AlgorithmMaxRects::AlgorithmMaxRects()
     : AlgorithmBinPackBase(AlgorithmSettings::MaxRects, QStringLiteral("MaxRects"), QStringLiteral("MaxRects"),
@@ -45,40 +47,52 @@ QList<BinRect> AlgorithmMaxRects::packBin(const PackerInput& input, const QSize&
         heuristics = {heuristic};
 
     const QList<Sprite> sprites = input.sprites();
-    const auto runHeuristic = [&](int heuristic) {
+    std::vector<std::atomic<bool>> cancelled(size_t(heuristics.size()));
+    for (std::atomic<bool>& flag : cancelled)
+        flag = false;
+    QVector<QList<BinRect>> results(heuristics.size());
+    QList<BinRect>* placements = results.data();
+    const auto runHeuristic = [&](int i) {
         MaxRectsBinPack bin;
         bin.init(binSize.width(), binSize.height(), input.allowRotation());
-        QList<BinRect> placed;
-        bin.insert(sprites, placed, heuristic);
-        return placed;
+        bin.setCancelFlag(&cancelled[size_t(i)]);
+        bin.insert(sprites, placements[i], heuristics.at(i));
     };
-    // When the first heuristic that places everything wins, trying them in order usually
-    // ends after the first. Otherwise all of them are needed: they run side by side on a
-    // pool of their own (the layout search may call this from the global pool's threads)
-    // and the choice below takes their results in order, as a run one after another would.
+    // The heuristics run side by side on a pool of their own (the layout search may call
+    // this from the global pool's threads). When the first heuristic that places every
+    // sprite wins, its result is taken as soon as the ones before it have failed, and
+    // the ones after it are cancelled; otherwise all are needed, and the choice below
+    // takes them in order, as a run one after another would.
     const bool firstCompleteWins = input.sizeConstraints() == AlgorithmSettings::POT || input.stopWhenAllPlaced();
-    QVector<QList<BinRect>> results(heuristics.size());
-    if (firstCompleteWins) {
-        for (int i = 0; i < heuristics.size(); ++i) {
-            results[i] = runHeuristic(heuristics.at(i));
-            if (results.at(i).size() == sprites.size())
-                return results.at(i);
-        }
-    } else {
-        QVector<QFuture<void>> runs;
-        ThreadHandOver handOver;
-        handOver.give();
-        for (int i = 0; i < heuristics.size(); ++i) {
-            runs.append(QtConcurrent::run(heuristicPool(), [&, i] {
-                handOver.take();
-                results[i] = runHeuristic(heuristics.at(i));
-                handOver.giveBack();
-            }));
-        }
+    QVector<QFuture<void>> runs;
+    ThreadHandOver handOver;
+    handOver.give();
+    for (int i = 1; i < heuristics.size(); ++i) {
+        runs.append(QtConcurrent::run(heuristicPool(), [&, i] {
+            handOver.take();
+            runHeuristic(i);
+            handOver.giveBack();
+        }));
+    }
+    runHeuristic(0);
+    const auto finishRuns = [&](int complete) {
+        for (int j = complete + 1; j < heuristics.size(); ++j)
+            cancelled[size_t(j)] = true;
         for (QFuture<void>& run : runs)
             run.waitForFinished();
         handOver.takeBack();
+    };
+    for (int i = 0; firstCompleteWins && i < heuristics.size(); ++i) {
+        if (i > 0) {
+            runs[i - 1].waitForFinished();
+            handOver.takeBack();
+        }
+        if (results.at(i).size() == sprites.size()) {
+            finishRuns(i);
+            return results.at(i);
+        }
     }
+    finishRuns(heuristics.size());
 
     QList<BinRect> best;
     qint64 bestArea = 10000000000LL;

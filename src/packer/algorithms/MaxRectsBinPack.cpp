@@ -14,21 +14,6 @@ int commonLength(int a1, int a2, int b1, int b2)
     return std::min(a2, b2) - std::max(a1, b1);
 }
 
-// Walks the free rectangles and their upright and turned candidates, keeping the one
-// the scorer rates strictly best (so earlier candidates win ties).
-template<typename Score>
-BinRect scanCandidates(const QVector<BinRect>& freeRectangles, int width, int height, bool allowRotation, Score score)
-{
-    BinRect best;
-    for (const BinRect& free : freeRectangles) {
-        if (free.width >= width && free.height >= height)
-            score(free, BinRect{free.x, free.y, width, height, false, free.id}, best);
-        if (allowRotation && free.width >= height && free.height >= width)
-            score(free, BinRect{free.x, free.y, height, width, true, free.id}, best);
-    }
-    return best;
-}
-
 // Whether the two rectangles touch along a piece of an edge of positive length.
 bool sharesEdge(const BinRect& a, const BinRect& b)
 {
@@ -56,19 +41,33 @@ void MaxRectsBinPack::init(int width, int height, bool allowRotation)
     appendFree(BinRect{0, 0, width, height, false});
 }
 
+// Sprites of one size always score alike, so they are scored once per size. A group
+// keeps a short list of its best candidates, best first, with the promise that every
+// candidate outside the list is worse than every one in it (a complete list holds them
+// all). Candidates only appear in new free rectangles, and a contact score only grows,
+// only where a free rectangle shares an edge with the placed node; so offering those
+// to the list after each placement keeps the promise, and the head of the list is what
+// a scan of every free rectangle would choose.
+struct MaxRectsBinPack::Group
+{
+    QSize size;
+    QVector<int> indexes; // ascending; the first is the one placed next
+    int next = 0;
+    std::vector<Candidate> best;
+    bool complete = false;
+    bool retired = false; // all placed, or fits nowhere (free rectangles only shrink)
+};
+
+namespace {
+constexpr size_t CandidatesKept = 12;
+}
+
 void MaxRectsBinPack::insert(const QList<Sprite>& sprites, QList<BinRect>& destination, int heuristic)
 {
     destination.clear();
+    if (heuristic < ShortSideFit || heuristic > ContactPoint)
+        return;
 
-    // Sprites of one size always score alike, so they are scored once per size; of equal
-    // scores the sprite earliest in the list wins, as in a scan of every sprite.
-    struct Group
-    {
-        QSize size;
-        QVector<int> indexes; // ascending; the first is the one placed next
-        int next = 0;
-        Candidate candidate;
-    };
     QVector<Group> groups;
     QHash<quint64, int> groupOfSize;
     for (int i = 0; i < sprites.size(); ++i) {
@@ -77,41 +76,45 @@ void MaxRectsBinPack::insert(const QList<Sprite>& sprites, QList<BinRect>& desti
         auto found = groupOfSize.find(key);
         if (found == groupOfSize.end()) {
             found = groupOfSize.insert(key, groups.size());
-            groups.append(Group{size, {}, 0, Candidate{BinRect(), INT_MAX, INT_MAX, 0}});
+            groups.append(Group{size, {}, 0, {}, false, false});
         }
         groups[found.value()].indexes.append(i);
     }
     for (Group& group : groups)
-        group.candidate = bestCandidate(group.size.width(), group.size.height(), heuristic, m_freeRectangles);
+        refill(group, heuristic);
 
-    // A best node stays best until its free rectangle goes away or another candidate
-    // beats it. Only candidates in the new free rectangles are new; and a contact score
-    // only grows, only for candidates in a free rectangle that shares an edge with the
-    // placed node. So those are the only challengers, and the result is the full scan's.
     const bool contact = heuristic == ContactPoint;
     QVector<BinRect> challengers;
-    while (!groups.isEmpty()) {
+    int remaining = groups.size();
+    while (remaining > 0) {
+        if (m_cancel && m_cancel->load(std::memory_order_relaxed))
+            return;
         int best = -1;
         for (int g = 0; g < groups.size(); ++g) {
-            const Candidate& c = groups.at(g).candidate;
-            if (c.freeRectId == 0)
+            const Candidate* c = head(groups[g], heuristic);
+            if (!c)
                 continue;
-            if (best < 0)
+            if (best < 0) {
                 best = g;
-            const Candidate& b = groups.at(best).candidate;
-            if (c.score1 < b.score1 || (c.score1 == b.score1 && c.score2 < b.score2)
-                || (c.score1 == b.score1 && c.score2 == b.score2
+                continue;
+            }
+            const Candidate& b = groups.at(best).best.front();
+            if (c->score1 < b.score1 || (c->score1 == b.score1 && c->score2 < b.score2)
+                || (c->score1 == b.score1 && c->score2 == b.score2
                     && groups.at(g).indexes.at(groups.at(g).next) < groups.at(best).indexes.at(groups.at(best).next)))
                 best = g;
         }
         if (best < 0)
             return;
-        const BinRect node = groups.at(best).candidate.node;
+        const BinRect node = groups.at(best).best.front().node;
         const quint64 firstNewId = m_nextFreeId;
         placeRect(node);
         destination.append(node);
-        if (++groups[best].next == groups.at(best).indexes.size())
-            groups.removeAt(best);
+        if (++groups[best].next == groups.at(best).indexes.size()) {
+            groups[best].retired = true;
+            groups[best].best.clear();
+            --remaining;
+        }
 
         challengers.clear();
         for (const BinRect& free : qAsConst(m_freeRectangles)) {
@@ -119,20 +122,111 @@ void MaxRectsBinPack::insert(const QList<Sprite>& sprites, QList<BinRect>& desti
                 challengers.append(free);
         }
         for (Group& group : groups) {
-            Candidate& c = group.candidate;
-            if (c.freeRectId == 0)
-                continue; // fitted nowhere before; the free rectangles only shrink
-            if (!isFreeRectAlive(c.freeRectId)) {
-                c = bestCandidate(group.size.width(), group.size.height(), heuristic, m_freeRectangles);
+            if (group.retired)
                 continue;
-            }
-            if (contact && sharesEdge(c.node, node))
-                c.score1 = -contactPointScore(c.node.x, c.node.y, c.node.width, c.node.height);
-            const Candidate challenger = bestCandidate(group.size.width(), group.size.height(), heuristic, challengers);
-            if (challenger.freeRectId != 0 && isBetter(challenger, c))
-                c = challenger;
+            if (contact)
+                rescoreTouched(group, node);
+            forEachCandidate(challengers, group.size, heuristic, [&](const Candidate& c) { offer(group, c); });
         }
     }
+}
+
+template<typename Visit>
+void MaxRectsBinPack::forEachCandidate(const QVector<BinRect>& freeRectangles, const QSize& size, int heuristic,
+                                       Visit visit) const
+{
+    const int w = size.width();
+    const int h = size.height();
+    for (const BinRect& free : freeRectangles) {
+        if (free.width >= w && free.height >= h)
+            visit(scored(free, BinRect{free.x, free.y, w, h, false, free.id}, heuristic));
+        if (m_allowRotation && free.width >= h && free.height >= w)
+            visit(scored(free, BinRect{free.x, free.y, h, w, true, free.id}, heuristic));
+    }
+}
+
+MaxRectsBinPack::Candidate MaxRectsBinPack::scored(const BinRect& free, const BinRect& node, int heuristic) const
+{
+    // The sprite's own size: the node's, unturned.
+    const int area = node.width * node.height;
+    const int leftoverX = std::abs(free.width - node.width);
+    const int leftoverY = std::abs(free.height - node.height);
+    Candidate c{node, INT_MAX, INT_MAX, free.id};
+    switch (heuristic) {
+    case ShortSideFit:
+        c.score1 = std::min(leftoverX, leftoverY);
+        c.score2 = std::max(leftoverX, leftoverY);
+        break;
+    case LongSideFit:
+        c.score1 = std::max(leftoverX, leftoverY);
+        c.score2 = std::min(leftoverX, leftoverY);
+        break;
+    case AreaFit:
+        c.score1 = free.width * free.height - area;
+        c.score2 = std::min(leftoverX, leftoverY);
+        break;
+    case BottomLeft:
+        c.score1 = free.y + node.height;
+        c.score2 = free.x;
+        break;
+    case ContactPoint:
+        c.score1 = -contactPointScore(node.x, node.y, node.width, node.height);
+        break;
+    default:
+        break;
+    }
+    return c;
+}
+
+const MaxRectsBinPack::Candidate* MaxRectsBinPack::head(Group& group, int heuristic)
+{
+    while (!group.retired) {
+        while (!group.best.empty() && !isFreeRectAlive(group.best.front().freeRectId))
+            group.best.erase(group.best.begin());
+        if (!group.best.empty())
+            return &group.best.front();
+        refill(group, heuristic);
+    }
+    return nullptr;
+}
+
+void MaxRectsBinPack::refill(Group& group, int heuristic)
+{
+    group.best.clear();
+    group.complete = true;
+    forEachCandidate(m_freeRectangles, group.size, heuristic, [&](const Candidate& c) { offer(group, c); });
+    group.retired = group.best.empty();
+}
+
+void MaxRectsBinPack::offer(Group& group, const Candidate& candidate)
+{
+    std::vector<Candidate>& best = group.best;
+    if (!group.complete && (best.empty() || !isBetter(candidate, best.back())))
+        return;
+    for (const Candidate& kept : best) {
+        if (kept.freeRectId == candidate.freeRectId && kept.node.rotated == candidate.node.rotated)
+            return; // already kept, and rescored when it was touched
+    }
+    const auto at = std::upper_bound(best.begin(), best.end(), candidate,
+                                     [](const Candidate& a, const Candidate& b) { return isBetter(a, b); });
+    best.insert(at, candidate);
+    if (best.size() > CandidatesKept) {
+        best.pop_back();
+        group.complete = false;
+    }
+}
+
+void MaxRectsBinPack::rescoreTouched(Group& group, const BinRect& placed)
+{
+    bool changed = false;
+    for (Candidate& kept : group.best) {
+        if (sharesEdge(kept.node, placed)) {
+            kept.score1 = -contactPointScore(kept.node.x, kept.node.y, kept.node.width, kept.node.height);
+            changed = true;
+        }
+    }
+    if (changed)
+        std::stable_sort(group.best.begin(), group.best.end(), [](const Candidate& a, const Candidate& b) { return isBetter(a, b); });
 }
 
 bool MaxRectsBinPack::isBetter(const Candidate& a, const Candidate& b)
@@ -151,85 +245,22 @@ bool MaxRectsBinPack::isFreeRectAlive(quint64 id) const
     return id < m_freeAlive.size() && m_freeAlive[size_t(id)];
 }
 
-MaxRectsBinPack::Candidate MaxRectsBinPack::bestCandidate(int width, int height, int heuristic,
-                                                          const QVector<BinRect>& freeRectangles) const
-{
-    Candidate candidate{BinRect(), INT_MAX, INT_MAX, 0};
-    candidate.node = findPositionIn(freeRectangles, width, height, heuristic, candidate.score1, candidate.score2);
-    if (candidate.node.height != 0)
-        candidate.freeRectId = candidate.node.id;
-    return candidate;
-}
-
 BinRect MaxRectsBinPack::findPositionForNewNode(int width, int height, int heuristic, int& score1, int& score2) const
 {
-    return findPositionIn(m_freeRectangles, width, height, heuristic, score1, score2);
-}
-
-BinRect MaxRectsBinPack::findPositionIn(const QVector<BinRect>& freeRectangles, int width, int height, int heuristic,
-                                        int& score1, int& score2) const
-{
-    score1 = INT_MAX;
-    score2 = INT_MAX;
-    BinRect node;
-    const auto twoScores = [&](auto firstAndSecond) {
-        return scanCandidates(freeRectangles, width, height, m_allowRotation,
-                             [&](const BinRect& free, const BinRect& candidate, BinRect& best) {
-                                 const QPair<int, int> s = firstAndSecond(free, candidate);
-                                 if (s.first < score1 || (s.first == score1 && s.second < score2)) {
-                                     best = candidate;
-                                     score1 = s.first;
-                                     score2 = s.second;
-                                 }
-                             });
-    };
-    const auto leftovers = [](const BinRect& free, const BinRect& candidate) {
-        return QPair<int, int>(std::abs(free.width - candidate.width), std::abs(free.height - candidate.height));
-    };
-
-    switch (heuristic) {
-    case ShortSideFit:
-        node = twoScores([&](const BinRect& f, const BinRect& c) {
-            const QPair<int, int> l = leftovers(f, c);
-            return QPair<int, int>(std::min(l.first, l.second), std::max(l.first, l.second));
+    Candidate best{BinRect(), INT_MAX, INT_MAX, 0};
+    if (heuristic >= ShortSideFit && heuristic <= ContactPoint) {
+        forEachCandidate(m_freeRectangles, QSize(width, height), heuristic, [&best](const Candidate& c) {
+            if (c.score1 < best.score1 || (c.score1 == best.score1 && c.score2 < best.score2))
+                best = c;
         });
-        break;
-    case LongSideFit:
-        node = twoScores([&](const BinRect& f, const BinRect& c) {
-            const QPair<int, int> l = leftovers(f, c);
-            return QPair<int, int>(std::max(l.first, l.second), std::min(l.first, l.second));
-        });
-        break;
-    case AreaFit:
-        node = twoScores([&](const BinRect& f, const BinRect& c) {
-            const QPair<int, int> l = leftovers(f, c);
-            return QPair<int, int>(f.width * f.height - width * height, std::min(l.first, l.second));
-        });
-        break;
-    case BottomLeft:
-        node = twoScores([](const BinRect& f, const BinRect& c) { return QPair<int, int>(f.y + c.height, f.x); });
-        break;
-    case ContactPoint: {
-        int bestContact = -1;
-        node = scanCandidates(freeRectangles, width, height, m_allowRotation,
-                             [&](const BinRect&, const BinRect& candidate, BinRect& best) {
-                                 const int contact = contactPointScore(candidate.x, candidate.y, candidate.width, candidate.height);
-                                 if (contact > bestContact) {
-                                     best = candidate;
-                                     bestContact = contact;
-                                 }
-                             });
-        score1 = -bestContact;
-        break;
     }
-    default:
-        break;
-    }
-    if (node.height == 0) {
+    score1 = best.score1;
+    score2 = best.score2;
+    if (best.node.height == 0) {
         score1 = INT_MAX;
         score2 = INT_MAX;
     }
-    return node;
+    return best.node;
 }
 
 int MaxRectsBinPack::contactPointScore(int x, int y, int width, int height) const

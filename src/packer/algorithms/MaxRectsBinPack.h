@@ -7,6 +7,7 @@
 #include <QList>
 #include <QVector>
 
+#include <atomic>
 #include <vector>
 
 // The state of one bin of the maximal-rectangles method: the placed rectangles, every
@@ -24,6 +25,8 @@ public:
     };
 
     void init(int width, int height, bool allowRotation);
+    // insert() stops early, with what it placed so far, once the flag is set.
+    void setCancelFlag(const std::atomic<bool>* cancel) { m_cancel = cancel; }
     // Places sprites one at a time, always the best-scoring sprite and position, until
     // all are placed or none of the rest fits. destination gets the placed rectangles.
     void insert(const QList<Sprite>& sprites, QList<BinRect>& destination, int heuristic);
@@ -45,13 +48,20 @@ private:
         quint64 freeRectId; // the free rectangle the node lies in; 0 when nothing fits
     };
 
-    Candidate bestCandidate(int width, int height, int heuristic, const QVector<BinRect>& freeRectangles) const;
+    struct Group;
+
+    template<typename Visit>
+    void forEachCandidate(const QVector<BinRect>& freeRectangles, const QSize& size, int heuristic, Visit visit) const;
+    Candidate scored(const BinRect& free, const BinRect& node, int heuristic) const;
+    // The group's best candidate now; null when it fits nowhere.
+    const Candidate* head(Group& group, int heuristic);
+    void refill(Group& group, int heuristic);
+    void offer(Group& group, const Candidate& candidate);
+    void rescoreTouched(Group& group, const BinRect& placed);
     // Whether a beats b in the order of a full scan: lower scores, then the earlier free
     // rectangle (the free list is in ascending id order), then upright before turned.
     static bool isBetter(const Candidate& a, const Candidate& b);
     bool isFreeRectAlive(quint64 id) const;
-    BinRect findPositionIn(const QVector<BinRect>& freeRectangles, int width, int height, int heuristic, int& score1,
-                           int& score2) const;
     bool appendFree(const BinRect& rect);
     void removeFreeAt(int index);
     bool splitFreeNode(const BinRect& freeNode, const BinRect& usedNode);
@@ -71,4 +81,5 @@ private:
     quint64 m_nextFreeId = 1;
     // Indexed by free rectangle id: whether it is still in the free list.
     std::vector<bool> m_freeAlive;
+    const std::atomic<bool>* m_cancel = nullptr;
 };

@@ -184,14 +184,20 @@ QList<int> LayoutSearch::candidateLengths(int minimum, int maximum)
 PackedResult LayoutSearch::search(const Algorithm* algorithm, PackerInput& input, const QList<QSize>& sizes,
                                   const Abortable* job)
 {
-    // Runs for the next few sizes are computed together on the thread pool; the results
-    // are then taken in order, exactly as if each had been run when its turn came.
+    // The sizes of one area are all needed before the next area is looked at, so they
+    // run together on the thread pool; the results are then taken in order, exactly as
+    // if each had been run when its turn came. Larger areas are not run ahead: once an
+    // area holds every sprite they can never be chosen.
+    const auto areaOf = [&sizes](int index) { return qint64(sizes.at(index).width()) * sizes.at(index).height(); };
     QVector<PackedResult> results(sizes.size());
     QVector<bool> computed(sizes.size(), false);
-    const int batch = std::max(1, QThreadPool::globalInstance()->maxThreadCount());
     const auto resultAt = [&](int index) {
-        if (!computed.at(index))
-            runBatch(algorithm, input, sizes, index, std::min(int(sizes.size()), index + batch), results, computed);
+        if (!computed.at(index)) {
+            int end = index;
+            while (end < sizes.size() && areaOf(end) == areaOf(index))
+                ++end;
+            runBatch(algorithm, input, sizes, index, end, results, computed);
+        }
         return results.at(index);
     };
 
@@ -320,16 +326,25 @@ PackedResult LayoutSearch::bisect(const Abortable* job, const Algorithm* algorit
                                   const PackedResult& start, float threshold, qint64 low, qint64 high, bool roundUp,
                                   const std::function<QPair<QSize, int>(int)>& sizeFor)
 {
+    const auto lengthBetween = [roundUp](qint64 a, qint64 b) { return int((a + b + (roundUp ? 1 : 0)) / 2); };
     PackedResult result = start;
     QList<int> tried;
+    QHash<QPair<int, int>, PackedResult> ahead;
     while (result.freeAreaRatio() >= threshold && !isAborted(job)) {
-        const QPair<QSize, int> candidate = sizeFor(int((low + high + (roundUp ? 1 : 0)) / 2));
+        const QPair<QSize, int> candidate = sizeFor(lengthBetween(low, high));
         const int length = candidate.second;
         if (tried.contains(length))
             break;
         tried.append(length);
-        input.setTextureSize(constrainSize(candidate.first));
-        const PackedResult attempt = tryLayout(algorithm, input);
+        // Both steps that may follow are run beside this one.
+        QList<QSize> sizes{constrainSize(candidate.first)};
+        for (const QPair<QSize, int>& next : {sizeFor(lengthBetween(low, length)), sizeFor(lengthBetween(length, high))}) {
+            if (!tried.contains(next.second))
+                sizes.append(constrainSize(next.first));
+        }
+        runAhead(algorithm, input, sizes, ahead);
+        input.setTextureSize(sizes.first());
+        const PackedResult attempt = tryLayout(algorithm, input, &ahead);
         if (attempt.isBetterThan(result)) {
             result = attempt;
             reportBestResult(result);
@@ -339,6 +354,33 @@ PackedResult LayoutSearch::bisect(const Abortable* job, const Algorithm* algorit
         }
     }
     return result;
+}
+
+void LayoutSearch::runAhead(const Algorithm* algorithm, const PackerInput& input, const QList<QSize>& sizes,
+                            QHash<QPair<int, int>, PackedResult>& ahead)
+{
+    struct Run
+    {
+        PackerInput input;
+        PackedResult result;
+    };
+    QVector<Run> runs;
+    for (const QSize& size : sizes) {
+        const QPair<int, int> key(size.width(), size.height());
+        PackerInput sized = input;
+        sized.setTextureSize(size);
+        PackedResult cached;
+        if (ahead.contains(key) || findCachedRun(PackCacheKey(algorithm->id(), sized), cached)
+            || std::any_of(runs.cbegin(), runs.cend(), [&](const Run& run) { return run.input.textureSize() == size; }))
+            continue;
+        runs.append(Run{sized, PackedResult()});
+    }
+    if (runs.size() > 1)
+        parallelMap(runs, [algorithm](Run& run) { run.result = algorithm->pack(run.input); });
+    else if (runs.size() == 1)
+        runs.first().result = algorithm->pack(runs.first().input);
+    for (const Run& run : qAsConst(runs))
+        ahead.insert(qMakePair(run.input.textureSize().width(), run.input.textureSize().height()), run.result);
 }
 
 QSize LayoutSearch::constrainSize(const QSize& size) const
@@ -389,13 +431,15 @@ QSize LayoutSearch::constrainSize(const QSize& size) const
     }
 }
 
-PackedResult LayoutSearch::tryLayout(const Algorithm* algorithm, const PackerInput& input)
+PackedResult LayoutSearch::tryLayout(const Algorithm* algorithm, const PackerInput& input,
+                                     const QHash<QPair<int, int>, PackedResult>* ahead)
 {
     const PackCacheKey key(algorithm->id(), input);
     PackedResult result;
     if (findCachedRun(key, result))
         return result;
-    result = algorithm->pack(input);
+    const QPair<int, int> size(input.textureSize().width(), input.textureSize().height());
+    result = ahead && ahead->contains(size) ? ahead->value(size) : algorithm->pack(input);
     rememberRun(key, result);
     return result;
 }

@@ -67,7 +67,13 @@ private:
     PackedResult bisect(const Abortable* job, const Algorithm* algorithm, PackerInput& input, const PackedResult& start,
                         float threshold, qint64 low, qint64 high, bool roundUp,
                         const std::function<QPair<QSize, int>(int)>& sizeFor);
-    PackedResult tryLayout(const Algorithm* algorithm, const PackerInput& input);
+    // ahead holds runs already made for this input by texture size; a run taken from it
+    // counts and is cached as if it ran now.
+    PackedResult tryLayout(const Algorithm* algorithm, const PackerInput& input,
+                           const QHash<QPair<int, int>, PackedResult>* ahead = nullptr);
+    // Runs the sizes that are neither cached nor ahead yet side by side into ahead.
+    void runAhead(const Algorithm* algorithm, const PackerInput& input, const QList<QSize>& sizes,
+                  QHash<QPair<int, int>, PackedResult>& ahead);
     // A copy of the cached run for key; false when there is none.
     bool findCachedRun(const PackCacheKey& key, PackedResult& result) const;
     // Counts an algorithm run and keeps a copy of a cacheable result.
