@@ -13,17 +13,30 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenuBar>
+#include <QOpenGLWidget>
 #include <QToolBar>
 #include <QTreeView>
 
 namespace {
 
-QStringList entriesOf(QMenu* menu)
+QStringList entriesOf(QWidget* menu)
 {
     QStringList entries;
     for (QAction* action : menu->actions())
         entries.append(action->isSeparator() ? QStringLiteral("-") : action->text());
     return entries;
+}
+
+int& openGLAttempts()
+{
+    static int attempts = 0;
+    return attempts;
+}
+
+void countOpenGLAttempts(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    if (message.contains(QLatin1String("Enabling OpenGL")))
+        ++openGLAttempts();
 }
 
 // Closes a window's controller down the way the program's end does.
@@ -48,6 +61,9 @@ private slots:
     void failedLoadKeepsTheProject();
     void savedProjectLoadsAgain();
     void menusAndToolBars();
+    void ownActions_data();
+    void ownActions();
+    void openGLOnlyWhenAskedFor();
     void cancelledPublishStartsNothing();
     void crashNoticeOnlyWithOpenGL();
     void unremovableSpritesAreListedAtMostTen();
@@ -196,10 +212,86 @@ void TestProjectWindow::menusAndToolBars()
     QMenu* edit = window->menuBar()->actions().at(2)->menu();
     QCOMPARE(entriesOf(edit), QStringList({"Add Sprites", "Add Folder", "-", "Delete"}));
 
+    QMenu* view = window->menuBar()->actions().at(3)->menu();
+    QCOMPARE(entriesOf(view), QStringList({"TextureSettings", "Sprites"}));
+    for (QAction* toggle : view->actions())
+        QVERIFY(toggle->isEnabled() && toggle->isCheckable());
+    QMenu* tools = window->menuBar()->actions().at(4)->menu();
+    QCOMPARE(entriesOf(tools), QStringList({"PVR Viewer..."}));
+    QMenu* help = window->menuBar()->actions().at(5)->menu();
+    QStringList helpEntries = entriesOf(help);
+    helpEntries.removeAll("Check for updates ..."); // only where the build has an update feed
+    QCOMPARE(helpEntries, QStringList({"&About", "Preferences ...", "Send feedback ..."}));
+
     QStringList toolBars;
-    for (QToolBar* toolBar : window->findChildren<QToolBar*>())
-        toolBars.append(toolBar->windowTitle());
-    QCOMPARE(toolBars, QStringList({"File", "Tools", "Image Viewer"}));
+    for (QToolBar* toolBar : window->findChildren<QToolBar*>()) {
+        QVERIFY(toolBar->toolButtonStyle() == Qt::ToolButtonTextUnderIcon);
+        toolBars.append(toolBar->windowTitle() + ": " + entriesOf(toolBar).join(", "));
+    }
+    QCOMPARE(toolBars, QStringList({"File: &New, &Open..., &Save, Save defaults",
+                                    "Tools: Add Sprites, Add Folder, Delete, Publish",
+                                    "Image Viewer: PVR Viewer..."}));
+    destroyWindow(window);
+}
+
+void TestProjectWindow::ownActions_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("statusTip");
+    QTest::newRow("save defaults") << "Save defaults" << "Save the current settings as default values";
+    QTest::newRow("publish") << "Publish" << "Publish current sprite sheet";
+    QTest::newRow("add sprites") << "Add Sprites" << "Add a new single sprite to the sheet";
+    QTest::newRow("add folder") << "Add Folder" << "Add a folder containing sprites";
+    QTest::newRow("delete") << "Delete" << "Delete current selection";
+    QTest::newRow("image viewer") << "PVR Viewer..." << "PVR Viewer";
+}
+
+void TestProjectWindow::ownActions()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, statusTip);
+    auto* window = new MainWindow;
+    QAction* found = nullptr;
+    for (QAction* action : window->findChildren<QAction*>()) {
+        if (action->text() == text)
+            found = action;
+    }
+    QVERIFY(found);
+    QCOMPARE(found->statusTip(), statusTip);
+    QVERIFY(!found->icon().isNull());
+    destroyWindow(window);
+}
+
+void TestProjectWindow::openGLOnlyWhenAskedFor()
+{
+    // Off unless the preferences ask for it, and off after a crash even when they do. The
+    // offscreen platform has no OpenGL, so the view's attempt is seen in its log.
+    const auto triesOpenGL = [] {
+        openGLAttempts() = 0;
+        const QtMessageHandler previous = qInstallMessageHandler(countOpenGLAttempts);
+        auto* window = new MainWindow;
+        qInstallMessageHandler(previous);
+        const bool tried = openGLAttempts() > 0 || !window->findChildren<QOpenGLWidget*>().isEmpty();
+        return std::make_pair(window, tried);
+    };
+    auto [window, tried] = triesOpenGL();
+    QVERIFY(!tried);
+    destroyWindow(window);
+
+    GlobalSettings().setValue("enableOpenGL", true);
+    std::tie(window, tried) = triesOpenGL();
+    QVERIFY(tried);
+    destroyWindow(window);
+
+    GApplication::instance()->crashDetected = true;
+    bool noticeShown = false;
+    onNextModal<QMessageBox>([&noticeShown](QMessageBox* box) {
+        noticeShown = true; // the crash notice
+        box->accept();
+    });
+    std::tie(window, tried) = triesOpenGL();
+    QVERIFY(!tried);
+    QTRY_VERIFY(noticeShown);
     destroyWindow(window);
 }
 
