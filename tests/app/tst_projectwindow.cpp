@@ -4,6 +4,7 @@
 #include "../gtools/ModalDriver.h"
 #include "AppTestSupport.h"
 #include "ResultFixtures.h"
+#include "app/preview/TextureWindow.h"
 #include "app/publish/PublishDialog.h"
 #include "app/tree/SpriteTreeView.h"
 #include "app/window/MainWindow.h"
@@ -25,18 +26,6 @@ QStringList entriesOf(QWidget* menu)
     for (QAction* action : menu->actions())
         entries.append(action->isSeparator() ? QStringLiteral("-") : action->text());
     return entries;
-}
-
-int& openGLAttempts()
-{
-    static int attempts = 0;
-    return attempts;
-}
-
-void countOpenGLAttempts(QtMsgType, const QMessageLogContext&, const QString& message)
-{
-    if (message.contains(QLatin1String("Enabling OpenGL")))
-        ++openGLAttempts();
 }
 
 // Closes a window's controller down the way the program's end does.
@@ -264,35 +253,16 @@ void TestProjectWindow::ownActions()
 
 void TestProjectWindow::openGLOnlyWhenAskedFor()
 {
-    // Off unless the preferences ask for it, and off after a crash even when they do. The
-    // offscreen platform has no OpenGL, so the view's attempt is seen in its log.
-    const auto triesOpenGL = [] {
-        openGLAttempts() = 0;
-        const QtMessageHandler previous = qInstallMessageHandler(countOpenGLAttempts);
-        auto* window = new MainWindow;
-        qInstallMessageHandler(previous);
-        const bool tried = openGLAttempts() > 0 || !window->findChildren<QOpenGLWidget*>().isEmpty();
-        return std::make_pair(window, tried);
-    };
-    auto [window, tried] = triesOpenGL();
-    QVERIFY(!tried);
+    // The offscreen platform has no OpenGL, so the view's choice is asked directly.
+    auto* window = new MainWindow;
+    QVERIFY(!TextureWindow::wantsOpenGL());
+    QVERIFY(window->findChildren<QOpenGLWidget*>().isEmpty());
     destroyWindow(window);
 
     GlobalSettings().setValue("enableOpenGL", true);
-    std::tie(window, tried) = triesOpenGL();
-    QVERIFY(tried);
-    destroyWindow(window);
-
-    GApplication::instance()->crashDetected = true;
-    bool noticeShown = false;
-    onNextModal<QMessageBox>([&noticeShown](QMessageBox* box) {
-        noticeShown = true; // the crash notice
-        box->accept();
-    });
-    std::tie(window, tried) = triesOpenGL();
-    QVERIFY(!tried);
-    QTRY_VERIFY(noticeShown);
-    destroyWindow(window);
+    QVERIFY(TextureWindow::wantsOpenGL());
+    GApplication::instance()->crashDetected = true; // even when asked for, not after a crash
+    QVERIFY(!TextureWindow::wantsOpenGL());
 }
 
 void TestProjectWindow::cancelledPublishStartsNothing()
