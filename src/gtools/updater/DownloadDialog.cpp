@@ -94,7 +94,7 @@ void DownloadDialog::start()
 
 void DownloadDialog::download(const QUrl& fileToLoad)
 {
-    received.clear();
+    installer.clear();
     hash.reset();
     request = new GuardedRequest(manager, GuardedRequest::Method::Get, fileToLoad, this);
     connect(request, &GuardedRequest::readyRead, this, &DownloadDialog::receive);
@@ -125,21 +125,21 @@ void DownloadDialog::reject()
 {
     if (request)
         request->abort();
-    received.clear();
+    installer.clear();
     QDialog::reject();
 }
 
 void DownloadDialog::receive(QNetworkReply* reply)
 {
     const QByteArray data = reply->readAll();
-    if (received.size() + data.size() > maxInstallerSize) {
+    if (installer.size() + data.size() > maxInstallerSize) {
         failDownload(tr("Download failed"),
                      tr("The installer is larger than %1 MiB, so it was not downloaded.")
                          .arg(maxInstallerSize >> 20));
         return;
     }
     hash.addData(data);
-    received.append(data);
+    installer.append(data);
 }
 
 void DownloadDialog::finishDownload(QNetworkReply* reply)
@@ -161,7 +161,7 @@ void DownloadDialog::finishDownload(QNetworkReply* reply)
                      tr("Failed to write update to %1: %2").arg(QDir::toNativeSeparators(targetPath), reason));
         return;
     }
-    received.clear();
+    installer.clear();
     auto& services = GApplicationServices::instance();
     services.revealFile(targetPath);
     services.message(QMessageBox::Information, this, tr("Update downloaded"),
@@ -180,7 +180,7 @@ bool DownloadDialog::saveUnderFreeName(QString* errorMessage)
         targetPath = QDir(folder).filePath(numberedFileName(name, number));
         if (QFileInfo::exists(targetPath) || QFileInfo(targetPath).isSymLink())
             continue;
-        if (AtomicFileWriter::writeNew(targetPath, received, errorMessage))
+        if (AtomicFileWriter::writeNew(targetPath, installer, errorMessage))
             return true;
         if (!QFileInfo::exists(targetPath))
             return false; // not a name taken meanwhile: a real failure
@@ -196,7 +196,7 @@ void DownloadDialog::failDownload(const QString& title, const QString& text)
         request->deleteLater();
         request = nullptr;
     }
-    received.clear();
+    installer.clear();
     GApplicationServices::instance().message(QMessageBox::Critical, nullptr, title, text);
     QDialog::reject();
 }

@@ -60,6 +60,6 @@ private:
     QString url;
     QByteArray expectedSha256;
     QString targetPath;
-    QByteArray received;
+    QByteArray installer; // the bytes received so far
     QCryptographicHash hash;
 };
