@@ -6,6 +6,7 @@
 #include "ResultFixtures.h"
 #include "app/preview/TextureWindow.h"
 #include "app/publish/PublishDialog.h"
+#include "app/tree/RemovalWarning.h"
 #include "app/tree/SpriteTreeView.h"
 #include "app/window/MainWindow.h"
 #include "imagelib/imagecache/GImageCache.h"
@@ -56,6 +57,8 @@ private slots:
     void cancelledPublishStartsNothing();
     void crashNoticeOnlyWithOpenGL();
     void unremovableSpritesAreListedAtMostTen();
+    void removalWarningNames_data();
+    void removalWarningNames();
 
 private:
     QString writeFile(const QString& name, const QByteArray& contents);
@@ -332,6 +335,36 @@ void TestProjectWindow::unremovableSpritesAreListedAtMostTen()
     QCOMPARE(lines.last(), "...");
     QCOMPARE(window->global()->settings()->fileList().size(), 1);
     destroyWindow(window);
+}
+
+void TestProjectWindow::removalWarningNames_data()
+{
+    QTest::addColumn<int>("names");
+    QTest::addColumn<int>("listed");
+    QTest::addColumn<bool>("ellipsis");
+    QTest::newRow("one") << 1 << 1 << false;
+    QTest::newRow("ten") << 10 << 10 << false;
+    QTest::newRow("eleven") << 11 << 10 << true;
+    QTest::newRow("many") << 500 << 10 << true;
+}
+
+// The window, the sheet view and the sprite dock all show this text.
+void TestProjectWindow::removalWarningNames()
+{
+    QFETCH(int, names);
+    QFETCH(int, listed);
+    QFETCH(bool, ellipsis);
+    QStringList items;
+    for (int i = 0; i < names; ++i)
+        items.append(QStringLiteral("smart/sprite%1.png").arg(i));
+    const QString text = removalWarningText(items);
+    QVERIFY(text.startsWith("The following item(s) are inside a smart folder or flash file and "
+                            "can't be removed.\nIf you want to remove them you can move them on "
+                            "the file system or remove the smart folder from the sheet.\n\n"
+                            "smart/sprite0.png"));
+    const QStringList lines = text.split('\n');
+    QCOMPARE(lines.filter(QRegularExpression("^smart/sprite\\d+\\.png$")).size(), listed);
+    QCOMPARE(lines.last() == "...", ellipsis);
 }
 
 ATLASMITH_APP_TEST_MAIN(TestProjectWindow)
