@@ -106,6 +106,23 @@ void TestProjectWindow::sheetSummary()
     window->global()->settings()->setOutputFormat(SettingsBase::RGBA4444);
     window->textureUpdated(resultWith({QSize(512, 256)}));
     QCOMPARE(window->statusText(), "Size: 512x256 (256kB)");
+
+    // Said in the line, counted as 32 bits, and no box that every preview would bring back.
+    window->global()->settings()->setOutputFormat(SettingsBase::OutputFormat(99));
+    bool boxShown = false;
+    QTimer boxWatcher;
+    connect(&boxWatcher, &QTimer::timeout, [&boxShown] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            boxShown = true;
+            box->accept();
+        }
+    });
+    boxWatcher.start(5);
+    window->textureUpdated(resultWith({QSize(512, 256)}));
+    boxWatcher.stop();
+    QVERIFY(!boxShown);
+    QCOMPARE(window->statusText(), "Unknown pixel format, Size: 512x256 (512kB)");
+    QCOMPARE(window->statusIconName(), ":/resources/warning.png");
     destroyWindow(window);
 }
 

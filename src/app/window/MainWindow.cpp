@@ -344,13 +344,15 @@ void MainWindow::textureUpdated(const PackedResult& result)
         m_statusText->setText(SheetStatus::summary(result, 0));
         return;
     }
-    int bitsPerPixel = SheetStatus::bitsPerPixel(m_global->settings()->outputFormat());
-    if (bitsPerPixel == 0) {
-        QMessageBox::warning(this, tr("Error"), tr("Unknown pixel format"));
-        bitsPerPixel = 32;
-    }
-    showStatus(SheetStatus::summary(result, bitsPerPixel),
-               QLatin1String(result.notPacked().isEmpty() ? OkIcon : ErrorIcon));
+    // An unknown pixel format is said in the line itself: a modal box here would come
+    // back with every preview.
+    const int bitsPerPixel = SheetStatus::bitsPerPixel(m_global->settings()->outputFormat());
+    const char* icon = OkIcon;
+    if (!result.notPacked().isEmpty())
+        icon = ErrorIcon;
+    else if (bitsPerPixel == 0)
+        icon = WarningIcon;
+    showStatus(SheetStatus::summary(result, bitsPerPixel), QLatin1String(icon));
 }
 
 void MainWindow::onActivity(int, const QString& activity)
