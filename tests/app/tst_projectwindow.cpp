@@ -8,7 +8,9 @@
 #include "app/publish/PublishDialog.h"
 #include "app/tree/RemovalWarning.h"
 #include "app/tree/SpriteTreeView.h"
+#include "app/viewer/ImagePreviewWindow.h"
 #include "app/window/MainWindow.h"
+#include "app/window/ProgramDocumentTypes.h"
 #include "imagelib/imagecache/GImageCache.h"
 #include "settings/core/GlobalSettings.h"
 
@@ -55,6 +57,7 @@ private slots:
     void ownActions();
     void openGLOnlyWhenAskedFor();
     void cancelledPublishStartsNothing();
+    void imageViewerActionOpensAViewerAndAsksForTheFile();
     void crashNoticeOnlyWithOpenGL();
     void unremovableSpritesAreListedAtMostTen();
     void removalWarningNames_data();
@@ -299,6 +302,31 @@ void TestProjectWindow::cancelledPublishStartsNothing()
     QVERIFY(!GlobalSettings().contains("lastExporter"));
     PackerJob* job = window->global()->currentJob(); // a preview may run, no publish
     QVERIFY(!job || job->mode() == PackerJob::Preview);
+    destroyWindow(window);
+}
+
+void TestProjectWindow::imageViewerActionOpensAViewerAndAsksForTheFile()
+{
+    ProgramDocumentTypes::registerAll(); // as the program does at its start
+    auto* window = new MainWindow;
+    QString filters;
+    bool viewerShown = false;
+    onNextModal<QFileDialog>([&filters, &viewerShown](QFileDialog* dialog) {
+        filters = dialog->nameFilters().join('|');
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            viewerShown |= qobject_cast<ImagePreviewWindow*>(widget) && widget->isVisible();
+        dialog->reject();
+    });
+    for (QAction* action : window->findChildren<QAction*>()) {
+        if (action->text() == "PVR Viewer...")
+            action->trigger();
+    }
+    QVERIFY(viewerShown);
+    QVERIFY2(filters.contains("*.pvr.gz"), qPrintable(filters));
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<ImagePreviewWindow*>(widget))
+            widget->close(); // never asks to save
+    }
     destroyWindow(window);
 }
 
