@@ -4,6 +4,7 @@
 #include "../gtools/ModalDriver.h"
 #include "AppTestSupport.h"
 #include "ResultFixtures.h"
+#include "app/panels/TextureSettings.h"
 #include "app/preview/TextureWindow.h"
 #include "app/publish/PublishDialog.h"
 #include "app/tree/RemovalWarning.h"
@@ -180,6 +181,7 @@ void TestProjectWindow::failedLoadKeepsTheProject()
         QVERIFY2(shown.startsWith("Atlasmith: "), qPrintable(shown));
         QVERIFY2(shown.contains(fileName), qPrintable(shown)); // says which file
         QCOMPARE(window->global()->settings(), project);
+        QCOMPARE(window->findChild<TextureSettings*>()->settings(), project);
         QCOMPARE(project->borderPadding(), 7u);
         QVERIFY(window->isModified());
     }
@@ -198,6 +200,8 @@ void TestProjectWindow::savedProjectLoadsAgain()
     auto* reopened = new MainWindow;
     QVERIFY(reopened->loadFile(fileName));
     QCOMPARE(reopened->global()->settings()->shapePadding(), 5u);
+    // The settings dock edits the loaded project, not the one it replaced.
+    QCOMPARE(reopened->findChild<TextureSettings*>()->settings(), reopened->global()->settings());
     QVERIFY(!reopened->isModified());
     destroyWindow(reopened);
 }

@@ -81,9 +81,8 @@ MainWindow::MainWindow()
     createStatusBar();
     announceCrashWithOpenGL();
     restoreWindowSettings();
-    // The dock shows whichever project the window holds.
-    m_textureSettings->setSettings(m_global->settings());
-    connect(m_global, &Global::settingsChanged, m_textureSettings, &TextureSettings::setSettings);
+    // From here on the dock shows whichever project the controller holds.
+    m_global->setTextureSettings(m_textureSettings);
     connect(GImageCache::instance(), &GImageCache::lowMemoryWarning, this,
             &MainWindow::lowMemoryWarning, Qt::QueuedConnection);
 }
