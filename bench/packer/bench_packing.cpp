@@ -34,19 +34,26 @@ void measure(const QString& label, PackerCore& core, Settings& settings, const s
     const int runsBefore = core.layoutSearch().algorithmRuns();
     core.setSettings(&settings);
     core.checkFiles(false);
+    const qint64 filesDone = timer.nsecsElapsed();
     core.model()->load();
+    const qint64 loadDone = timer.nsecsElapsed();
     core.syncSprites();
     core.collectAliases();
+    const qint64 spritesDone = timer.nsecsElapsed();
     const PackedResult result = core.pack(nullptr, 1);
+    const qint64 allDone = timer.nsecsElapsed();
     const QSize size = result.textures().isEmpty() ? QSize() : result.textures().first().size();
-    BenchTools::out() << QStringLiteral("  %1 %2 ms  sheet %3x%4  not packed %5  layout runs %7  peak %6 MiB\n")
+    const auto ms = [](qint64 nanoseconds) { return QString::number(nanoseconds / 1e6, 'f', 1); };
+    BenchTools::out() << QStringLiteral("  %1 %2 ms (files %3, load %4, sprites %5, layout %6)  sheet %7x%8  not packed %9")
                              .arg(label, -28)
-                             .arg(timer.elapsed(), 6)
+                             .arg(ms(allDone), 7)
+                             .arg(ms(filesDone), ms(loadDone - filesDone), ms(spritesDone - loadDone), ms(allDone - spritesDone))
                              .arg(size.width())
                              .arg(size.height())
                              .arg(result.notPacked().size())
-                             .arg(BenchTools::peakMemoryMiB(), 0, 'f', 0)
-                             .arg(core.layoutSearch().algorithmRuns() - runsBefore);
+                      << QStringLiteral("  layout runs %1  peak %2 MiB\n")
+                             .arg(core.layoutSearch().algorithmRuns() - runsBefore)
+                             .arg(BenchTools::peakMemoryMiB(), 0, 'f', 0);
     BenchTools::out().flush();
 }
 

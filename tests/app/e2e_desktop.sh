@@ -65,9 +65,26 @@ wait_for_window_named() {
   return 1
 }
 
+# A window counts as gone only when two looks in a row miss it: a search of the window
+# tree can come back empty while windows are being mapped.
 wait_until_gone() {
+  local misses=0
   for _ in $(seq 50); do
-    visible_windows | grep -qx "$1" || return 0
+    if visible_windows | grep -qx "$1"; then
+      misses=0
+    else
+      misses=$((misses + 1))
+      [ "$misses" -ge 2 ] && return 0
+    fi
+    sleep 0.2
+  done
+  return 1
+}
+
+# Waits until a file exists and is not empty.
+wait_for_file() {
+  for _ in $(seq 50); do
+    [ -s "$1" ] && return 0
     sleep 0.2
   done
   return 1
@@ -93,6 +110,7 @@ answer_file_dialog() {
   sleep 0.5
   # The first Return may only close the completer's list.
   for _ in 1 2 3; do
+    focus "$dialog"
     keys Return
     wait_until_gone "$dialog" && return 0
   done
@@ -191,7 +209,7 @@ step "save the project"
 focus "$main"
 keys ctrl+s
 answer_file_dialog "Save document" "$out/sheet.ams"
-[ -s "$out/sheet.ams" ] || fail "the project was not saved"
+wait_for_file "$out/sheet.ams" || fail "the project was not saved"
 sleep 1
 screenshot "5_saved"
 

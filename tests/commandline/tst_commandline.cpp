@@ -7,6 +7,7 @@
 #include "../packer/SwfTestWriter.h"
 #include "settings/Settings.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QImage>
 #include <QJsonDocument>
@@ -33,6 +34,7 @@ private slots:
     void endToEndProjectsWithOneMissing();
     void endToEndHelpAndVersion();
     void endToEndFlashImport();
+    void endToEndSheetBytesAreStable();
 
 private:
     QString program() const;
@@ -311,6 +313,50 @@ void TestCommandLine::endToEndFlashImport()
     QVERIFY(data.open(QIODevice::ReadOnly));
     const QJsonObject frames = QJsonDocument::fromJson(data.readAll()).object().value(QStringLiteral("frames")).toObject();
     QCOMPARE(frames.keys(), QStringList({"anim.swf/0000", "anim.swf/0001", "anim.swf/0002"}));
+}
+
+namespace {
+
+QByteArray fileContents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QJsonObject framesOf(const QString& dataFile)
+{
+    return QJsonDocument::fromJson(fileContents(dataFile)).object().value(QStringLiteral("frames")).toObject();
+}
+
+} // namespace
+
+// Trimmed, partly transparent sprites of varied sizes, one of them twice, packed with
+// rotation and free sizes. Through the PNG optimiser the sheet is byte for byte the one
+// the program wrote before layouts, trimming and sheet composition were made faster (the
+// digest was taken from that build); at "smallest files" it holds the same layout and
+// the same pixels.
+void TestCommandLine::endToEndSheetBytesAreStable()
+{
+    const QStringList common = {QStringLiteral(ATLASMITH_TEST_DATA "/commandline/sprites"), QStringLiteral("--format"),
+                                QStringLiteral("json"), QStringLiteral("--size-constraints"), QStringLiteral("AnySize"),
+                                QStringLiteral("--enable-rotation"), QStringLiteral("--trim"), QStringLiteral("--algorithm"),
+                                QStringLiteral("MaxRects"), QStringLiteral("--quiet")};
+    for (const QString& level : {QStringLiteral("1"), QStringLiteral("0")}) {
+        QProcess* process = run(common + QStringList{QStringLiteral("--png-opt-level"), level, QStringLiteral("--sheet"),
+                                                     QStringLiteral("stable/level%1.png").arg(level), QStringLiteral("--data"),
+                                                     QStringLiteral("stable/level%1.json").arg(level)});
+        QCOMPARE(process->exitCode(), 0);
+    }
+    const QString optimised = m_dir.filePath(QStringLiteral("stable/level1.png"));
+    const QString smallest = m_dir.filePath(QStringLiteral("stable/level0.png"));
+    QCOMPARE(QCryptographicHash::hash(fileContents(optimised), QCryptographicHash::Sha1).toHex(),
+             QByteArray("ed86c0e2fae6462fa13ca64efe062be572ae15d9"));
+    const QJsonObject frames = framesOf(m_dir.filePath(QStringLiteral("stable/level1.json")));
+    QCOMPARE(frames.size(), 31);
+    QCOMPARE(framesOf(m_dir.filePath(QStringLiteral("stable/level0.json"))), frames);
+    const QImage expected = QImage(optimised).convertToFormat(QImage::Format_ARGB32);
+    QVERIFY(!expected.isNull());
+    QVERIFY(QImage(smallest).convertToFormat(QImage::Format_ARGB32) == expected);
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

@@ -3,6 +3,7 @@
 #include "TestSprites.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
@@ -267,6 +268,10 @@ void TestPackingResults::fileIdentity()
     QVERIFY(data.update());
     QVERIFY(!data.update());
     QCOMPARE(data.fileSize(), qint64(4));
+    const QFileInfo info(path);
+    QCOMPARE(data.lastModified(), info.lastModified());
+    QCOMPARE(data.created(), info.birthTime().isValid() ? info.birthTime() : info.metadataChangeTime());
+    QCOMPARE(data.key(), QStringLiteral("%1|4|%2|%3").arg(path).arg(info.lastModified().toMSecsSinceEpoch()).arg(data.created().toMSecsSinceEpoch()));
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("5678");
     file.flush();
