@@ -9,7 +9,9 @@
 #include "app/window/MainWindow.h"
 #include "settings/core/Error.h"
 
+#include <QMessageBox>
 #include <QProcess>
+#include <QSettings>
 #include <QWizard>
 
 #include <cstdio>
@@ -59,6 +61,13 @@ void drive(const QString& how)
         // A first start greets with the command-line tool page; the user closes it.
         if (auto* wizard = qobject_cast<QWizard*>(QApplication::activeModalWidget()))
             wizard->close();
+        // A message tells what went wrong; the user reads it and closes it.
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            say(QStringLiteral("message: ") + box->windowTitle() + QStringLiteral(" | ")
+                + box->text().replace(QLatin1Char('\n'), QLatin1Char(' ')));
+            box->accept();
+            return;
+        }
         const QStringList windows = visibleWindowClasses();
         if (windows.isEmpty())
             return;
@@ -121,9 +130,11 @@ private slots:
     void filesOnTheCommandLineOpen();
     void secondStartHandsItsFilesOver();
     void errorsAtStartAreShownAndEndWithOne();
+    void brokenExporterIsShownAndStartGoesOn();
 
 private:
     QProcess* startProgram(const QStringList& arguments, const QString& drive);
+    QString programHome() const;
     static bool finishes(QProcess* program);
 
     QTemporaryDir m_folder;
@@ -174,7 +185,7 @@ void TestDesktopStartup::desktopOrCommandLine()
 QProcess* TestDesktopStartup::startProgram(const QStringList& arguments, const QString& drive)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    const QString home = m_folder.filePath("program-home");
+    const QString home = programHome();
     const QString runtime = home + "/runtime";
     QDir().mkpath(runtime);
     QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -190,6 +201,11 @@ QProcess* TestDesktopStartup::startProgram(const QStringList& arguments, const Q
     program->start(QCoreApplication::applicationFilePath(),
                    QStringList{ProgramSwitch} + arguments);
     return program;
+}
+
+QString TestDesktopStartup::programHome() const
+{
+    return m_folder.filePath("program-home");
 }
 
 bool TestDesktopStartup::finishes(QProcess* program)
@@ -248,6 +264,26 @@ void TestDesktopStartup::errorsAtStartAreShownAndEndWithOne()
     });
     QCOMPARE(status, 1);
     QCOMPARE(shown, "Error: The exporters folder cannot be read");
+}
+
+void TestDesktopStartup::brokenExporterIsShownAndStartGoesOn()
+{
+    // An exporter folder without its description, in the user's own exporter folder.
+    const QString exporters = m_folder.filePath("exporters");
+    QVERIFY(QDir().mkpath(exporters + "/half-made"));
+    const QString preferences = programHome() + "/config/Atlasmith/Atlasmith.conf";
+    {
+        QSettings stored(preferences, QSettings::IniFormat);
+        stored.setValue("customExporterPath", exporters);
+    }
+    QProcess* program = startProgram({}, "quit");
+    QVERIFY(finishes(program));
+    QFile::remove(preferences);
+    const QString output = QString::fromLocal8Bit(program->readAllStandardOutput());
+    QVERIFY2(output.contains("message: Failed to scan exporters | "), qPrintable(output));
+    QVERIFY2(output.contains("half-made"), qPrintable(output)); // names the folder
+    QVERIFY2(output.contains("windows: MainWindow\n"), qPrintable(output));
+    QCOMPARE(program->exitCode(), 0);
 }
 
 int main(int argc, char** argv)

@@ -4,21 +4,27 @@
 #include "../gtools/ModalDriver.h"
 #include "AppTestSupport.h"
 #include "ResultFixtures.h"
+#include "app/panels/TextureSettings.h"
+#include "app/preview/TextureWindow.h"
 #include "app/publish/PublishDialog.h"
+#include "app/tree/RemovalWarning.h"
 #include "app/tree/SpriteTreeView.h"
+#include "app/viewer/ImagePreviewWindow.h"
 #include "app/window/MainWindow.h"
+#include "app/window/ProgramDocumentTypes.h"
 #include "imagelib/imagecache/GImageCache.h"
 #include "settings/core/GlobalSettings.h"
 
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenuBar>
+#include <QOpenGLWidget>
 #include <QToolBar>
 #include <QTreeView>
 
 namespace {
 
-QStringList entriesOf(QMenu* menu)
+QStringList entriesOf(QWidget* menu)
 {
     QStringList entries;
     for (QAction* action : menu->actions())
@@ -48,9 +54,15 @@ private slots:
     void failedLoadKeepsTheProject();
     void savedProjectLoadsAgain();
     void menusAndToolBars();
+    void ownActions_data();
+    void ownActions();
+    void openGLOnlyWhenAskedFor();
     void cancelledPublishStartsNothing();
+    void imageViewerActionOpensAViewerAndAsksForTheFile();
     void crashNoticeOnlyWithOpenGL();
     void unremovableSpritesAreListedAtMostTen();
+    void removalWarningNames_data();
+    void removalWarningNames();
 
 private:
     QString writeFile(const QString& name, const QByteArray& contents);
@@ -98,6 +110,23 @@ void TestProjectWindow::sheetSummary()
     window->global()->settings()->setOutputFormat(SettingsBase::RGBA4444);
     window->textureUpdated(resultWith({QSize(512, 256)}));
     QCOMPARE(window->statusText(), "Size: 512x256 (256kB)");
+
+    // Said in the line, counted as 32 bits, and no box that every preview would bring back.
+    window->global()->settings()->setOutputFormat(SettingsBase::OutputFormat(99));
+    bool boxShown = false;
+    QTimer boxWatcher;
+    connect(&boxWatcher, &QTimer::timeout, [&boxShown] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            boxShown = true;
+            box->accept();
+        }
+    });
+    boxWatcher.start(5);
+    window->textureUpdated(resultWith({QSize(512, 256)}));
+    boxWatcher.stop();
+    QVERIFY(!boxShown);
+    QCOMPARE(window->statusText(), "Unknown pixel format, Size: 512x256 (512kB)");
+    QCOMPARE(window->statusIconName(), ":/resources/warning.png");
     destroyWindow(window);
 }
 
@@ -152,6 +181,7 @@ void TestProjectWindow::failedLoadKeepsTheProject()
         QVERIFY2(shown.startsWith("Atlasmith: "), qPrintable(shown));
         QVERIFY2(shown.contains(fileName), qPrintable(shown)); // says which file
         QCOMPARE(window->global()->settings(), project);
+        QCOMPARE(window->findChild<TextureSettings*>()->settings(), project);
         QCOMPARE(project->borderPadding(), 7u);
         QVERIFY(window->isModified());
     }
@@ -170,6 +200,8 @@ void TestProjectWindow::savedProjectLoadsAgain()
     auto* reopened = new MainWindow;
     QVERIFY(reopened->loadFile(fileName));
     QCOMPARE(reopened->global()->settings()->shapePadding(), 5u);
+    // The settings dock edits the loaded project, not the one it replaced.
+    QCOMPARE(reopened->findChild<TextureSettings*>()->settings(), reopened->global()->settings());
     QVERIFY(!reopened->isModified());
     destroyWindow(reopened);
 }
@@ -196,11 +228,68 @@ void TestProjectWindow::menusAndToolBars()
     QMenu* edit = window->menuBar()->actions().at(2)->menu();
     QCOMPARE(entriesOf(edit), QStringList({"Add Sprites", "Add Folder", "-", "Delete"}));
 
+    QMenu* view = window->menuBar()->actions().at(3)->menu();
+    QCOMPARE(entriesOf(view), QStringList({"TextureSettings", "Sprites"}));
+    for (QAction* toggle : view->actions())
+        QVERIFY(toggle->isEnabled() && toggle->isCheckable());
+    QMenu* tools = window->menuBar()->actions().at(4)->menu();
+    QCOMPARE(entriesOf(tools), QStringList({"PVR Viewer..."}));
+    QMenu* help = window->menuBar()->actions().at(5)->menu();
+    QStringList helpEntries = entriesOf(help);
+    helpEntries.removeAll("Check for updates ..."); // only where the build has an update feed
+    QCOMPARE(helpEntries, QStringList({"&About", "Preferences ...", "Send feedback ..."}));
+
     QStringList toolBars;
-    for (QToolBar* toolBar : window->findChildren<QToolBar*>())
-        toolBars.append(toolBar->windowTitle());
-    QCOMPARE(toolBars, QStringList({"File", "Tools", "Image Viewer"}));
+    for (QToolBar* toolBar : window->findChildren<QToolBar*>()) {
+        QVERIFY(toolBar->toolButtonStyle() == Qt::ToolButtonTextUnderIcon);
+        toolBars.append(toolBar->windowTitle() + ": " + entriesOf(toolBar).join(", "));
+    }
+    QCOMPARE(toolBars, QStringList({"File: &New, &Open..., &Save, Save defaults",
+                                    "Tools: Add Sprites, Add Folder, Delete, Publish",
+                                    "Image Viewer: PVR Viewer..."}));
     destroyWindow(window);
+}
+
+void TestProjectWindow::ownActions_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("statusTip");
+    QTest::newRow("save defaults") << "Save defaults" << "Save the current settings as default values";
+    QTest::newRow("publish") << "Publish" << "Publish current sprite sheet";
+    QTest::newRow("add sprites") << "Add Sprites" << "Add a new single sprite to the sheet";
+    QTest::newRow("add folder") << "Add Folder" << "Add a folder containing sprites";
+    QTest::newRow("delete") << "Delete" << "Delete current selection";
+    QTest::newRow("image viewer") << "PVR Viewer..." << "PVR Viewer";
+}
+
+void TestProjectWindow::ownActions()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, statusTip);
+    auto* window = new MainWindow;
+    QAction* found = nullptr;
+    for (QAction* action : window->findChildren<QAction*>()) {
+        if (action->text() == text)
+            found = action;
+    }
+    QVERIFY(found);
+    QCOMPARE(found->statusTip(), statusTip);
+    QVERIFY(!found->icon().isNull());
+    destroyWindow(window);
+}
+
+void TestProjectWindow::openGLOnlyWhenAskedFor()
+{
+    // The offscreen platform has no OpenGL, so the view's choice is asked directly.
+    auto* window = new MainWindow;
+    QVERIFY(!TextureWindow::wantsOpenGL());
+    QVERIFY(window->findChildren<QOpenGLWidget*>().isEmpty());
+    destroyWindow(window);
+
+    GlobalSettings().setValue("enableOpenGL", true);
+    QVERIFY(TextureWindow::wantsOpenGL());
+    GApplication::instance()->crashDetected = true; // even when asked for, not after a crash
+    QVERIFY(!TextureWindow::wantsOpenGL());
 }
 
 void TestProjectWindow::cancelledPublishStartsNothing()
@@ -217,6 +306,31 @@ void TestProjectWindow::cancelledPublishStartsNothing()
     QVERIFY(!GlobalSettings().contains("lastExporter"));
     PackerJob* job = window->global()->currentJob(); // a preview may run, no publish
     QVERIFY(!job || job->mode() == PackerJob::Preview);
+    destroyWindow(window);
+}
+
+void TestProjectWindow::imageViewerActionOpensAViewerAndAsksForTheFile()
+{
+    ProgramDocumentTypes::registerAll(); // as the program does at its start
+    auto* window = new MainWindow;
+    QString filters;
+    bool viewerShown = false;
+    onNextModal<QFileDialog>([&filters, &viewerShown](QFileDialog* dialog) {
+        filters = dialog->nameFilters().join('|');
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            viewerShown |= qobject_cast<ImagePreviewWindow*>(widget) && widget->isVisible();
+        dialog->reject();
+    });
+    for (QAction* action : window->findChildren<QAction*>()) {
+        if (action->text() == "PVR Viewer...")
+            action->trigger();
+    }
+    QVERIFY(viewerShown);
+    QVERIFY2(filters.contains("*.pvr.gz"), qPrintable(filters));
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<ImagePreviewWindow*>(widget))
+            widget->close(); // never asks to save
+    }
     destroyWindow(window);
 }
 
@@ -270,6 +384,36 @@ void TestProjectWindow::unremovableSpritesAreListedAtMostTen()
     QCOMPARE(lines.last(), "...");
     QCOMPARE(window->global()->settings()->fileList().size(), 1);
     destroyWindow(window);
+}
+
+void TestProjectWindow::removalWarningNames_data()
+{
+    QTest::addColumn<int>("names");
+    QTest::addColumn<int>("listed");
+    QTest::addColumn<bool>("ellipsis");
+    QTest::newRow("one") << 1 << 1 << false;
+    QTest::newRow("ten") << 10 << 10 << false;
+    QTest::newRow("eleven") << 11 << 10 << true;
+    QTest::newRow("many") << 500 << 10 << true;
+}
+
+// The window, the sheet view and the sprite dock all show this text.
+void TestProjectWindow::removalWarningNames()
+{
+    QFETCH(int, names);
+    QFETCH(int, listed);
+    QFETCH(bool, ellipsis);
+    QStringList items;
+    for (int i = 0; i < names; ++i)
+        items.append(QStringLiteral("smart/sprite%1.png").arg(i));
+    const QString text = removalWarningText(items);
+    QVERIFY(text.startsWith("The following item(s) are inside a smart folder or flash file and "
+                            "can't be removed.\nIf you want to remove them you can move them on "
+                            "the file system or remove the smart folder from the sheet.\n\n"
+                            "smart/sprite0.png"));
+    const QStringList lines = text.split('\n');
+    QCOMPARE(lines.filter(QRegularExpression("^smart/sprite\\d+\\.png$")).size(), listed);
+    QCOMPARE(lines.last() == "...", ellipsis);
 }
 
 ATLASMITH_APP_TEST_MAIN(TestProjectWindow)

@@ -70,14 +70,19 @@ TextureWindow::TextureWindow(Global* global, QWidget* parent)
     placeDropHint();
 }
 
-void TextureWindow::chooseViewport()
+bool TextureWindow::wantsOpenGL()
 {
     GApplication* application = GApplication::instance();
     if (application && application->crashDetected) {
         qDebug() << "Crash detected - running without opengl";
-        return;
+        return false;
     }
-    if (!GSettings().value(QStringLiteral("enableOpenGL"), false).toBool())
+    return GSettings().value(QStringLiteral("enableOpenGL"), false).toBool();
+}
+
+void TextureWindow::chooseViewport()
+{
+    if (!wantsOpenGL())
         return;
     qDebug() << "Enabling OpenGL rendering";
     QOpenGLContext probe;

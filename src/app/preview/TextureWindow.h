@@ -26,6 +26,9 @@ public:
     // The zoom at which the whole sheet fits into the view.
     double fitFactor() const;
     QLabel* dropHint() const { return m_dropHint; }
+    // True when a new view should try an OpenGL viewport: only when the preferences ask
+    // for it and the previous run did not crash.
+    static bool wantsOpenGL();
 
     void addSprites();
     void addSpriteFolder();

@@ -80,21 +80,21 @@ int DesktopProgram::run(int& argc, char** argv)
 
 int DesktopProgram::runApplication(AtlasmithApplication& application, const QStringList& files)
 {
-    ProgramDocumentTypes::registerAll();
-    application.GApplicationAddons::setApplicationName(QStringLiteral("Atlasmith"));
-    QCoreApplication::setApplicationName(QStringLiteral("Atlasmith"));
-    QCoreApplication::setOrganizationName(QStringLiteral("Atlasmith"));
-
-    // Another running program serves the single-instance channel: it opens the files.
-    if (!files.isEmpty() && !application.initDde()) {
-        const int handOverStatus = handOverFiles(files);
-        if (handOverStatus >= 0)
-            return handOverStatus;
-    }
-
     // Kept until the windows are gone: their menus reach the update checker.
     StartupServices services;
     const int status = runGuarded([&application, &files, &services] {
+        ProgramDocumentTypes::registerAll();
+        application.GApplicationAddons::setApplicationName(QStringLiteral("Atlasmith"));
+        QCoreApplication::setApplicationName(QStringLiteral("Atlasmith"));
+        QCoreApplication::setOrganizationName(QStringLiteral("Atlasmith"));
+
+        // Another running program serves the single-instance channel: it opens the files.
+        if (!files.isEmpty() && !application.initDde()) {
+            const int handOverStatus = handOverFiles(files);
+            if (handOverStatus >= 0)
+                return handOverStatus;
+        }
+
         services.checkForCrashes();
         FlashServer::instance(); // it must live on this thread
         services.createUpdateChecker();
@@ -120,6 +120,8 @@ int DesktopProgram::runGuarded(const std::function<int()>& body)
         problem = error.message;
     } catch (const std::exception& exception) {
         problem = QString::fromLocal8Bit(exception.what());
+    } catch (...) {
+        problem = tr("Atlasmith could not start because of an unexpected error.");
     }
     QMessageBox::critical(nullptr, tr("Error"), problem);
     return 1;
@@ -149,10 +151,11 @@ void DesktopProgram::loadExporters()
         [&problems](DataExporterRegistry::ScanSeverity, const QString& message) {
             problems.append(message);
         });
+    // A broken exporter description costs only its own format: start-up goes on.
     if (!problems.isEmpty()) {
-        QMessageBox::warning(nullptr, tr("Exporters"),
-                             tr("Some data formats could not be loaded:\n\n%1")
-                                 .arg(problems.join(QLatin1Char('\n'))));
+        QMessageBox::critical(nullptr, tr("Failed to scan exporters"),
+                              tr("Some data formats could not be loaded:\n\n%1")
+                                  .arg(problems.join(QLatin1Char('\n'))));
     }
 }
 

@@ -81,9 +81,8 @@ MainWindow::MainWindow()
     createStatusBar();
     announceCrashWithOpenGL();
     restoreWindowSettings();
-    // The dock shows whichever project the window holds.
-    m_textureSettings->setSettings(m_global->settings());
-    connect(m_global, &Global::settingsChanged, m_textureSettings, &TextureSettings::setSettings);
+    // From here on the dock shows whichever project the controller holds.
+    m_global->setTextureSettings(m_textureSettings);
     connect(GImageCache::instance(), &GImageCache::lowMemoryWarning, this,
             &MainWindow::lowMemoryWarning, Qt::QueuedConnection);
 }
@@ -344,13 +343,15 @@ void MainWindow::textureUpdated(const PackedResult& result)
         m_statusText->setText(SheetStatus::summary(result, 0));
         return;
     }
-    int bitsPerPixel = SheetStatus::bitsPerPixel(m_global->settings()->outputFormat());
-    if (bitsPerPixel == 0) {
-        QMessageBox::warning(this, tr("Error"), tr("Unknown pixel format"));
-        bitsPerPixel = 32;
-    }
-    showStatus(SheetStatus::summary(result, bitsPerPixel),
-               QLatin1String(result.notPacked().isEmpty() ? OkIcon : ErrorIcon));
+    // An unknown pixel format is said in the line itself: a modal box here would come
+    // back with every preview.
+    const int bitsPerPixel = SheetStatus::bitsPerPixel(m_global->settings()->outputFormat());
+    const char* icon = OkIcon;
+    if (!result.notPacked().isEmpty())
+        icon = ErrorIcon;
+    else if (bitsPerPixel == 0)
+        icon = WarningIcon;
+    showStatus(SheetStatus::summary(result, bitsPerPixel), QLatin1String(icon));
 }
 
 void MainWindow::onActivity(int, const QString& activity)
