@@ -9,6 +9,8 @@
 # Options of every run: --format json --png-opt-level 0 --max-size 8192
 #   --size-constraints AnySize --enable-rotation --trim --algorithm MaxRects
 # Usage: bench/pack-folder.sh [path/to/atlasmith] [path/to/baseline/atlasmith]
+# PACK_FOLDER_TIME_LIMIT=seconds stops a run of the generated folders that takes longer
+# and says so (default: no limit).
 # Wall times are noisy on a shared machine: repeat runs and compare CPU time too.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -66,10 +68,17 @@ PY
 publish() {
   local label=$1 binary=$2 folder=$3 out="$work/out-$RANDOM"
   local wall user sys peak count distinct bytes width height occupied
+  local limit=${4:-0}
   mkdir -p "$out"
-  /usr/bin/time -o "$out/time" -f "%e %U %S %M" "$binary" "$folder" --format json --png-opt-level 0 \
-    --max-size 8192 --size-constraints AnySize --enable-rotation --trim --algorithm MaxRects \
-    --sheet "$out/sheet.png" --data "$out/sheet.json" --quiet
+  if ! timeout "$limit" /usr/bin/time -o "$out/time" -f "%e %U %S %M" "$binary" "$folder" --format json \
+    --png-opt-level 0 --max-size 8192 --size-constraints AnySize --enable-rotation --trim --algorithm MaxRects \
+    --sheet "$out/sheet.png" --data "$out/sheet.json" --quiet; then
+    read -r count distinct bytes <<< "$(inputs "$folder")"
+    printf '%-34s %6d sprites (%5d sizes)  did not finish within %d s\n' "$label" "$count" "$distinct" "$limit"
+    result=""
+    rm -rf "$out"
+    return
+  fi
   read -r wall user sys peak < "$out/time"
   read -r count distinct bytes <<< "$(inputs "$folder")"
   read -r width height occupied <<< "$(occupancy "$out/sheet.json")"
@@ -94,5 +103,5 @@ print("corpus: this build / baseline = %.3f of the wall time (%.1fx faster), %.3
       "occupancy %.4f against %.4f (%+.3f%%)" % (wall / bwall, bwall / wall, cpu / bcpu, occ, bocc, 100 * (occ - bocc)))
 PY
 fi
-publish "5,000 generated, this build" "$program" "$work/generated5000"
-publish "20,000 generated, this build" "$program" "$work/generated20000"
+publish "5,000 generated, this build" "$program" "$work/generated5000" "${PACK_FOLDER_TIME_LIMIT:-0}"
+publish "20,000 generated, this build" "$program" "$work/generated20000" "${PACK_FOLDER_TIME_LIMIT:-0}"

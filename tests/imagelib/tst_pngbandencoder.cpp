@@ -61,10 +61,16 @@ void TestPngBandEncoder::pixelsSurviveAnyBands()
     QImage image = sampleImage(size, quint32(size.width() * 7919 + size.height()));
     image.setDotsPerMeterX(2835);
     image.setDotsPerMeterY(2835);
-    PngBandEncoder encoder(size, 2835, 2835);
+    QByteArray file;
+    int pieces = 0;
+    PngBandEncoder encoder(size, 2835, 2835, [&](const QByteArray& bytes) {
+        file += bytes;
+        ++pieces;
+    });
     for (int top = 0; top < size.height(); top += bandRows)
         encoder.addRows(image.copy(0, top, size.width(), std::min(bandRows, size.height() - top)));
-    const QByteArray file = encoder.finish();
+    QVERIFY(encoder.finish());
+    QVERIFY(pieces >= 1);
     const QImage back = decoded(file);
     QCOMPARE(back.size(), size);
     QVERIFY(back == image); // every channel of every pixel, transparent ones included
@@ -75,12 +81,17 @@ void TestPngBandEncoder::pixelsSurviveAnyBands()
 void TestPngBandEncoder::missingRowsGiveNoFile()
 {
     const QImage image = sampleImage(QSize(20, 10), 5);
-    PngBandEncoder encoder(image.size(), 0, 0);
+    QByteArray file;
+    const auto collect = [&file](const QByteArray& bytes) { file += bytes; };
+    PngBandEncoder encoder(image.size(), 0, 0, collect);
     encoder.addRows(image.copy(0, 0, 20, 9));
-    QVERIFY(encoder.finish().isEmpty());
-    PngBandEncoder wrongWidth(image.size(), 0, 0);
+    QVERIFY(!encoder.finish());
+    QVERIFY(!file.contains("IEND"));
+    PngBandEncoder wrongWidth(image.size(), 0, 0, collect);
     wrongWidth.addRows(sampleImage(QSize(19, 10), 5));
-    QVERIFY(wrongWidth.finish().isEmpty());
+    QVERIFY(!wrongWidth.finish());
+    QVERIFY(!file.contains("IEND"));
+    QVERIFY(PngBandEncoder::encode(QImage()).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestPngBandEncoder)

@@ -21,6 +21,7 @@ private slots:
     void writeReplacesWholeFileOrReportsWhy();
     void batchReplacesTogetherOrNotAtAll();
     void immediateWritesInsideBatch();
+    void piecewiseFileAppearsOnlyWhole();
 
 private:
     QString path(const QString& name) const { return m_dir->filePath(name); }
@@ -109,6 +110,40 @@ void TestAtomicFileWriter::immediateWritesInsideBatch()
     QCOMPARE(read(QStringLiteral("b.txt")), QByteArray("previous b"));
     batch.discard();
     QCOMPARE(read(QStringLiteral("b.txt")), QByteArray("previous b"));
+}
+
+// Pieces reach the target only with finish(); one given up half-way, or one whose
+// folder is missing, leaves everything as it was.
+void TestAtomicFileWriter::piecewiseFileAppearsOnlyWhole()
+{
+    {
+        AtomicFileWriter::Piecewise abandoned(path(QStringLiteral("a.txt")));
+        abandoned.append("half");
+    }
+    QCOMPARE(read(QStringLiteral("a.txt")), QByteArray("previous a"));
+    QCOMPARE(files(), QStringList({QStringLiteral("a.txt"), QStringLiteral("b.txt")}));
+
+    AtomicFileWriter::Piecewise missing(path(QStringLiteral("missing/c.txt")));
+    QVERIFY(missing.hasFailed());
+    missing.append("ignored");
+    QString message;
+    AtomicFileWriter::Step step = AtomicFileWriter::Replacing;
+    QVERIFY(!missing.finish(&message, &step));
+    QCOMPARE(step, AtomicFileWriter::Opening);
+    QVERIFY2(message.contains(QStringLiteral("No such file or directory")), qPrintable(message));
+
+    AtomicFileWriter::Batch batch;
+    AtomicFileWriter::Piecewise file(path(QStringLiteral("a.txt")));
+    QVERIFY(!file.hasFailed());
+    for (const char* piece : {"new ", "", "a in ", "pieces"})
+        file.append(piece);
+    QCOMPARE(read(QStringLiteral("a.txt")), QByteArray("previous a"));
+    QVERIFY(file.finish());
+    QVERIFY(batch.holds(path(QStringLiteral("a.txt"))));
+    QVERIFY(!file.finish(&message)); // once only
+    QVERIFY(batch.commit());
+    QCOMPARE(read(QStringLiteral("a.txt")), QByteArray("new a in pieces"));
+    QCOMPARE(files(), QStringList({QStringLiteral("a.txt"), QStringLiteral("b.txt")}));
 }
 
 QTEST_GUILESS_MAIN(TestAtomicFileWriter)

@@ -66,21 +66,19 @@ void ImageExporterPng::write(const Settings* settings, const PackedTexture& text
         throw fail(reason);
 }
 
-QByteArray ImageExporterPng::encodePng(const Settings* settings, const PackedTexture& texture)
+bool ImageExporterPng::encodePng(const Settings* settings, const PackedTexture& texture, const PngBandEncoder::Sink& sink)
 {
     // Alpha bleeding spreads colour across the whole sheet; otherwise the sheet is
     // composed and encoded a band at a time and never held whole.
-    if (settings->reduceBorderArtifacts())
-        return PngBandEncoder::encode(prepareImage(settings, texture));
     const QSize size = texture.size();
-    if (size.width() < 1 || size.height() < 1)
-        throw Error(12, QStringLiteral("Resulting image is empty."));
-    const SheetComposer composer(texture, backgroundColour(settings));
     const int resolution = dotsPerMetre(settings->dpi());
-    PngBandEncoder encoder(size, resolution, resolution);
-    const int bandRows = std::max(8, (1 << 18) / (4 * size.width()));
+    PngBandEncoder encoder(size, resolution, resolution, sink);
+    const int bandRows = std::max(8, (1 << 18) / (4 * std::max(1, size.width())));
+    const QImage bled = settings->reduceBorderArtifacts() ? prepareImage(settings, texture) : QImage();
+    const SheetComposer composer(texture, backgroundColour(settings));
     for (int top = 0; top < size.height(); top += bandRows) {
-        const QImage band = composer.rows(top, std::min(bandRows, size.height() - top));
+        const int rows = std::min(bandRows, size.height() - top);
+        const QImage band = bled.isNull() ? composer.rows(top, rows) : bled.copy(0, top, size.width(), rows);
         if (band.isNull())
             throw Error(53, QStringLiteral("Out of memory"));
         encoder.addRows(band);
@@ -90,9 +88,23 @@ QByteArray ImageExporterPng::encodePng(const Settings* settings, const PackedTex
 
 void ImageExporterPng::writePng(const Settings* settings, const PackedTexture& texture)
 {
+    const QSize size = texture.size();
+    if (size.width() < 1 || size.height() < 1)
+        throw Error(12, QStringLiteral("Resulting image is empty."));
     const QString name = fileName();
-    const QByteArray file = encodePng(settings, texture);
+    const auto fail = [&name](const QString& reason) {
+        return Error(12, QStringLiteral("Failed to write texture to file %1: %2").arg(name, reason));
+    };
+    // The file grows on the disk as the bands are encoded and replaces the old one only
+    // when complete.
+    AtomicFileWriter::Piecewise file(name);
     QString reason;
-    if (!AtomicFileWriter::write(name, file, &reason))
-        throw Error(12, QStringLiteral("Failed to write texture to file %1: %2").arg(name, reason));
+    if (file.hasFailed()) {
+        file.finish(&reason);
+        throw fail(reason);
+    }
+    if (!encodePng(settings, texture, [&file](const QByteArray& bytes) { file.append(bytes); }))
+        throw fail(QStringLiteral("the image data is incomplete"));
+    if (!file.finish(&reason))
+        throw fail(reason);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ImageExporter.h"
+#include "imagelib/codecs/PngBandEncoder.h"
 
 // Writes PNG with our own band encoder, and JPG, BMP and TIFF through Qt's image writer,
 // which picks the file format from the file name's extension.
@@ -12,8 +13,9 @@ public:
 
     // -1 for the writer's default; 0 (smallest file) for PNG; jpgQuality for JPG.
     static int qualityFor(const QString& fileName, uint jpgQuality);
-    // The PNG file of the sheet, as the writer writes it.
-    static QByteArray encodePng(const Settings* settings, const PackedTexture& texture);
+    // Hands the PNG file of the sheet, as the writer writes it, to sink piece by piece;
+    // false when the encoder did not receive every row.
+    static bool encodePng(const Settings* settings, const PackedTexture& texture, const PngBandEncoder::Sink& sink);
 
 private:
     void writePng(const Settings* settings, const PackedTexture& texture);

@@ -148,8 +148,9 @@ struct PngBandEncoder::Band
     bool last;
 };
 
-PngBandEncoder::PngBandEncoder(const QSize& size, int dotsPerMetreX, int dotsPerMetreY)
+PngBandEncoder::PngBandEncoder(const QSize& size, int dotsPerMetreX, int dotsPerMetreY, Sink sink)
     : m_size(size)
+    , m_sink(std::move(sink))
     , m_maxPending(QThreadPool::globalInstance()->maxThreadCount() + 1)
 {
     m_file = QByteArray("\x89PNG\r\n\x1a\n", 8);
@@ -239,23 +240,35 @@ void PngBandEncoder::collectFinished(bool all)
             appendChunk(m_file, "IDAT", piece.data);
         m_adler = adler32_combine(m_adler, piece.adler, z_off_t(piece.length));
     }
+    passOn();
 }
 
-QByteArray PngBandEncoder::finish()
+void PngBandEncoder::passOn()
+{
+    if (m_file.isEmpty())
+        return;
+    m_sink(m_file);
+    m_file.clear();
+}
+
+bool PngBandEncoder::finish()
 {
     collectFinished(true);
     if (m_rowsAdded != m_size.height() || m_size.isEmpty())
-        return QByteArray();
+        return false;
     appendChunk(m_file, "IDAT", bigEndianWords({m_adler}));
     appendChunk(m_file, "IEND", QByteArray());
-    return std::move(m_file);
+    passOn();
+    return true;
 }
 
 QByteArray PngBandEncoder::encode(const QImage& image)
 {
-    PngBandEncoder encoder(image.size(), image.dotsPerMeterX(), image.dotsPerMeterY());
+    QByteArray file;
+    PngBandEncoder encoder(image.size(), image.dotsPerMeterX(), image.dotsPerMeterY(),
+                           [&file](const QByteArray& bytes) { file += bytes; });
     constexpr int BandRows = 64;
     for (int y = 0; y < image.height(); y += BandRows)
         encoder.addRows(image.copy(0, y, image.width(), std::min(BandRows, image.height() - y)));
-    return encoder.finish();
+    return encoder.finish() ? file : QByteArray();
 }

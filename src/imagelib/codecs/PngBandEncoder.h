@@ -8,6 +8,8 @@
 #include <QList>
 #include <QSize>
 
+#include <functional>
+
 // Writes a 32-bit image as an 8-bit RGBA PNG, band by band from the top, so that the
 // whole image never has to exist at once. Each band's rows are filtered (per row the
 // filter with the smallest sum of absolute differences) and compressed on the thread
@@ -16,16 +18,21 @@
 class PngBandEncoder
 {
 public:
-    PngBandEncoder(const QSize& size, int dotsPerMetreX, int dotsPerMetreY);
+    // Receives the file's bytes in order, a few chunks at a time.
+    using Sink = std::function<void(const QByteArray&)>;
+
+    PngBandEncoder(const QSize& size, int dotsPerMetreX, int dotsPerMetreY, Sink sink);
     ~PngBandEncoder();
     PngBandEncoder(const PngBandEncoder&) = delete;
     PngBandEncoder& operator=(const PngBandEncoder&) = delete;
 
     // The next rows of the image, as wide as the image.
     void addRows(const QImage& rows);
-    // The whole file; empty when fewer rows than the image's height were added.
-    QByteArray finish();
+    // Hands the rest of the file to the sink; false (and the file is incomplete) when
+    // fewer rows than the image's height were added.
+    bool finish();
 
+    // The whole file; empty for an empty image.
     static QByteArray encode(const QImage& image);
 
 private:
@@ -38,6 +45,7 @@ private:
     };
     static Piece compressBand(const Band& band, int rowLength);
     void collectFinished(bool all);
+    void passOn();
 
     QSize m_size;
     int m_rowsAdded = 0;
@@ -46,6 +54,7 @@ private:
     quint32 m_adler = 1;
     QList<QFuture<Piece>> m_pending; // compressed bands, in order
     ThreadHandOver m_handOver;
-    QByteArray m_file; // the file so far: the image data's pieces arrive as IDAT chunks
+    QByteArray m_file; // chunks not yet handed to the sink
+    Sink m_sink;
     int m_maxPending;
 };

@@ -61,34 +61,72 @@ QString writeAll(int descriptor, const QByteArray& data)
 bool AtomicFileWriter::write(const QString& fileName, const QByteArray& data, QString* errorMessage,
                              Step* failedStep)
 {
-    auto file = std::make_unique<QSaveFile>(fileName);
-    Step step = Opening;
-    const auto fail = [&file, &step, errorMessage, failedStep](const QString& reason) {
+    Piecewise file(fileName);
+    file.append(data);
+    return file.finish(errorMessage, failedStep);
+}
+
+AtomicFileWriter::Piecewise::Piecewise(const QString& fileName)
+    : m_file(std::make_unique<QSaveFile>(fileName))
+{
+    if (!m_file->open(QIODevice::WriteOnly)) {
+        m_failed = true;
+        m_error = m_file->errorString();
+        return;
+    }
+    m_step = Writing;
+}
+
+AtomicFileWriter::Piecewise::~Piecewise()
+{
+    if (m_file)
+        m_file->cancelWriting();
+}
+
+bool AtomicFileWriter::Piecewise::hasFailed() const
+{
+    return m_failed;
+}
+
+void AtomicFileWriter::Piecewise::append(const QByteArray& piece)
+{
+    if (m_failed || !m_file)
+        return;
+    m_expected += piece.size();
+    m_error = writeAll(m_file->handle(), piece);
+    m_failed = !m_error.isEmpty();
+}
+
+bool AtomicFileWriter::Piecewise::finish(QString* errorMessage, Step* failedStep)
+{
+    const auto fail = [this, errorMessage, failedStep](const QString& reason) {
         if (errorMessage)
-            *errorMessage = reason.isEmpty() ? file->errorString() : reason;
+            *errorMessage = reason.isEmpty() && m_file ? m_file->errorString() : reason;
         if (failedStep)
-            *failedStep = step;
-        file->cancelWriting();
+            *failedStep = m_step;
+        if (m_file)
+            m_file->cancelWriting();
+        m_file.reset();
         return false;
     };
-    if (!file->open(QIODevice::WriteOnly))
-        return fail(QString());
-    step = Writing;
-    const QString writeError = writeAll(file->handle(), data);
-    if (!writeError.isEmpty())
-        return fail(writeError);
+    if (!m_file)
+        return fail(QStringLiteral("the file was finished before"));
+    if (m_failed)
+        return fail(m_error);
     // A full disk or a file-size limit can cut a write short without the device
     // reporting it; the size on disk tells.
-    const qint64 written = sizeOnDisk(file->handle());
-    if (written != data.size())
-        return fail(shortWriteReason(written, data.size()));
+    const qint64 written = sizeOnDisk(m_file->handle());
+    if (written != m_expected)
+        return fail(shortWriteReason(written, m_expected));
     if (heldBy) {
-        heldBy->m_files.push_back(std::move(file));
+        heldBy->m_files.push_back(std::move(m_file));
         return true;
     }
-    step = Replacing;
-    if (!file->commit())
+    m_step = Replacing;
+    const bool replaced = m_file->commit();
+    if (!replaced)
         return fail(QString());
+    m_file.reset();
     return true;
 }
 

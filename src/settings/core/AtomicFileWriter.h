@@ -29,6 +29,33 @@ public:
     static bool write(const QString& fileName, const QByteArray& data, QString* errorMessage = nullptr,
                       Step* failedStep = nullptr);
 
+    // A file written piece by piece, with the checks and the batch of write(): the pieces
+    // go to the file beside the target as they come, so a large file is never held whole.
+    // Destroyed before finish(), it leaves the target untouched.
+    class Piecewise
+    {
+    public:
+        explicit Piecewise(const QString& fileName);
+        ~Piecewise();
+
+        // True once opening or a piece failed; later pieces are then dropped.
+        bool hasFailed() const;
+        void append(const QByteArray& piece);
+        // Checks that every piece reached the disk, then replaces the target (or hands the
+        // file to the batch of this thread). Reports failures as write() does.
+        bool finish(QString* errorMessage = nullptr, Step* failedStep = nullptr);
+
+    private:
+        std::unique_ptr<QSaveFile> m_file;
+        Step m_step = Opening;
+        QString m_error;
+        bool m_failed = false;
+        qint64 m_expected = 0;
+
+        Piecewise(const Piecewise&) = delete;
+        Piecewise& operator=(const Piecewise&) = delete;
+    };
+
     // Writes a file that must not exist yet, with the same checks; never replaces a file,
     // also not one that appears while this one is written. The new file is readable by
     // its owner only. Not held back by a batch.
