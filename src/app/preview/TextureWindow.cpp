@@ -7,6 +7,7 @@
 #include "packer/ReadableImageExtensions.h"
 #include "settings/core/GSettings.h"
 #include "SpriteSheetScene.h"
+#include "ZoomWidget.h"
 
 #include <QDebug>
 #include <QFileDialog>
@@ -125,7 +126,7 @@ double TextureWindow::fitFactor() const
         return 1.0;
     const double factor = qMin((viewport()->width() - FitMargin) / sheet.width(),
                                (viewport()->height() - FitMargin) / sheet.height());
-    return qBound(0.1, factor, 50.0);
+    return qBound(ZoomWidget::MinimumZoom, factor, ZoomWidget::MaximumZoom);
 }
 
 void TextureWindow::announceFitFactor()
@@ -159,10 +160,10 @@ bool TextureWindow::event(QEvent* event)
             m_scaleFactor *= m_pinchFactor;
             m_pinchFactor = 1.0;
         }
-        if (m_pinchFactor * m_scaleFactor < 0.1)
-            m_pinchFactor = 0.1 / m_scaleFactor;
-        if (m_pinchFactor * m_scaleFactor > 50.0)
-            m_pinchFactor = 50.0 / m_scaleFactor;
+        if (m_pinchFactor * m_scaleFactor < ZoomWidget::MinimumZoom)
+            m_pinchFactor = ZoomWidget::MinimumZoom / m_scaleFactor;
+        if (m_pinchFactor * m_scaleFactor > ZoomWidget::MaximumZoom)
+            m_pinchFactor = ZoomWidget::MaximumZoom / m_scaleFactor;
         applyZoom();
         emit scaleFactorChanged(zoom());
     }
