@@ -12,11 +12,7 @@ ZoomWidget::ZoomWidget(QWidget* parent)
     , m_zoomSteps({0.1, 0.2, 0.25, 0.33, 0.5, 0.75, 1.0, 1.5, 2, 3, 4, 5, 6, 7, 8, 9, 10, 20, 30, 40, 50})
 {
     setupUi();
-    m_updating = true;
-    m_zoom = 1.0;
-    m_zoomSlider->setValue(100);
-    m_zoomValue->setValue(1.0);
-    m_updating = false;
+    showZoom(m_zoom);
 }
 
 void ZoomWidget::setupUi()
@@ -43,7 +39,6 @@ void ZoomWidget::setupUi()
     m_zoomSlider->setObjectName(QStringLiteral("zoomSlider"));
     m_zoomSlider->setOrientation(Qt::Horizontal);
     m_zoomSlider->setRange(int(MinimumZoom * 100), int(MaximumZoom * 100));
-    m_zoomSlider->setValue(100);
     m_zoomSlider->setTickPosition(QSlider::NoTicks);
     m_zoomSlider->setTickInterval(100);
     QSizePolicy sliderPolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Fixed);
@@ -75,7 +70,8 @@ double ZoomWidget::sliderZoom() const
 void ZoomWidget::showZoom(double zoomValue)
 {
     m_updating = true;
-    m_zoomSlider->setValue(int(zoomValue * 100));
+    // Rounded: 0.29 * 100 is a hair below 29.
+    m_zoomSlider->setValue(qRound(zoomValue * 100));
     m_zoomValue->setValue(zoomValue);
     m_updating = false;
 }
@@ -121,24 +117,14 @@ void ZoomWidget::on_zoomFit_clicked()
 
 void ZoomWidget::on_zoomValue_valueChanged(double value)
 {
-    if (m_updating)
-        return;
-    m_updating = true;
-    m_zoomSlider->setValue(int(value * 100));
-    m_updating = false;
-    m_zoom = value;
-    emit zoomScaleChanged(value);
+    if (!m_updating)
+        applyZoom(value);
 }
 
 void ZoomWidget::on_zoomSlider_sliderMoved(int position)
 {
-    if (m_updating)
-        return;
-    m_zoom = position / 100.0;
-    m_updating = true;
-    m_zoomValue->setValue(m_zoom);
-    m_updating = false;
-    emit zoomScaleChanged(m_zoom);
+    if (!m_updating)
+        applyZoom(position / 100.0);
 }
 
 void ZoomWidget::setZoom(double zoomValue)
