@@ -33,11 +33,6 @@ const QBrush& backgroundPattern()
     return pattern;
 }
 
-bool isDeleteKey(QKeyEvent* event)
-{
-    return event->matches(QKeySequence::Delete) || event->key() == Qt::Key_Backspace;
-}
-
 QString lastSpritesFolder()
 {
     return GSettings().value(QStringLiteral("lastSpritesFolder")).toString();
@@ -181,7 +176,7 @@ void TextureWindow::keyPressEvent(QKeyEvent* event)
 
 void TextureWindow::keyReleaseEvent(QKeyEvent* event)
 {
-    if (isDeleteKey(event)) {
+    if (isRemovalKey(event)) {
         removeSelectedSprites();
     } else if (event->key() == Qt::Key_Space) {
         if (event->isAutoRepeat())

@@ -1,6 +1,7 @@
 #include "RemovalWarning.h"
 
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 
 namespace {
@@ -28,4 +29,9 @@ void showRemovalWarning(QWidget* parent, const QStringList& names)
         return;
     QMessageBox::warning(parent, QCoreApplication::translate("SpriteTreeView", "Can't remove items"),
                          removalWarningText(names), QMessageBox::Ok);
+}
+
+bool isRemovalKey(const QKeyEvent* event)
+{
+    return event->matches(QKeySequence::Delete) || event->key() == Qt::Key_Backspace;
 }

@@ -206,7 +206,7 @@ void SpriteTreeView::on_spriteTreeViewCollapse_clicked(bool checked)
 
 void SpriteTreeView::keyReleaseEvent(QKeyEvent* event)
 {
-    if (!event->matches(QKeySequence::Delete) && event->key() != Qt::Key_Backspace) {
+    if (!isRemovalKey(event)) {
         QDockWidget::keyReleaseEvent(event);
         return;
     }
