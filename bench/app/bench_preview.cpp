@@ -9,11 +9,9 @@
 #include "app/preview/SpriteSheetScene.h"
 #include "app/preview/TextureWindow.h"
 #include "app/tree/TreeModel.h"
-#include "exporters/DataExporterRegistry.h"
+#include "app/window/DesktopProgram.h"
 #include "jobs/Atlasmith.h"
 #include "packer/PackerCore.h"
-#include "packer/algorithms/AlgorithmRegistry.h"
-#include "packer/tree/SpriteTreeNode.h"
 #include "settings/Settings.h"
 
 #include <QDir>
@@ -215,11 +213,7 @@ int main(int argc, char* argv[])
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(home.path()));
     QCoreApplication::setOrganizationName(QStringLiteral("AtlasmithBench"));
     AtlasmithApplication application(argc, argv);
-    registerSettingsClasses();
-    qRegisterMetaType<PackedResult>("PackedResult");
-    qRegisterMetaType<SpriteTreeNode::ErrorClass>("SpriteTreeNode::ErrorClass");
-    DataExporterRegistry::installAsDataFormatCatalog();
-    AlgorithmRegistry::installAsAlgorithmCatalog();
+    DesktopProgram::registerEngineServices();
 
     const int count = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 1000;
     const int rounds = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 5;
