@@ -11,8 +11,3 @@ SingleTexture::SingleTexture(const PackedTexture& texture)
     for (const PackedSprite& sprite : sprites)
         m_shapes.append(new SpriteShape(this, sprite));
 }
-
-SingleTexture::~SingleTexture()
-{
-    qDeleteAll(m_shapes);
-}

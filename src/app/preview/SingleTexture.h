@@ -9,12 +9,11 @@
 class SpriteShape;
 
 // One packed texture on the sheet: a rectangle of the texture's size holding an item
-// per placed sprite.
+// per placed sprite; the items are its children and go with it.
 class SingleTexture : public QGraphicsRectItem
 {
 public:
     explicit SingleTexture(const PackedTexture& texture);
-    ~SingleTexture() override;
 
     QSize size() const { return m_size; }
     const QList<SpriteShape*>& shapes() const { return m_shapes; }
