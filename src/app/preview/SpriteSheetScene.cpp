@@ -17,7 +17,6 @@
 namespace {
 
 constexpr int Spacing = 20;
-const QString UriListMimeType = QStringLiteral("text/uri-list");
 
 } // namespace
 
@@ -198,7 +197,7 @@ QBrush SpriteSheetScene::checkerboardBrush()
 
 void SpriteSheetScene::dragMoveEvent(QGraphicsSceneDragDropEvent* event)
 {
-    if (!event->mimeData()->hasFormat(UriListMimeType))
+    if (!event->mimeData()->hasUrls())
         return;
     event->setDropAction(Qt::LinkAction);
     event->accept();
@@ -206,7 +205,7 @@ void SpriteSheetScene::dragMoveEvent(QGraphicsSceneDragDropEvent* event)
 
 void SpriteSheetScene::dropEvent(QGraphicsSceneDragDropEvent* event)
 {
-    if (!event->mimeData()->hasFormat(UriListMimeType))
+    if (!event->mimeData()->hasUrls())
         return;
     const QStringList files = droppedLocalFiles(event->mimeData());
     if (!files.isEmpty())

@@ -149,7 +149,7 @@ bool TreeModel::dropMimeData(const QMimeData* data, Qt::DropAction action, int, 
 {
     if (action == Qt::IgnoreAction)
         return true;
-    if (column > 0 || !data || !data->hasFormat(UriListMimeType))
+    if (column > 0 || !data || !data->hasUrls())
         return false;
     const QStringList files = droppedLocalFiles(data);
     if (!files.isEmpty())
