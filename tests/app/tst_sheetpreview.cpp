@@ -278,6 +278,11 @@ void TestSheetPreview::selectionTravelsBetweenTreeAndSheet()
     selected = scene->selectedSpriteNames();
     selected.sort();
     QCOMPARE(selected, QStringList({QStringLiteral("a.png"), QStringLiteral("sub/d.png")}));
+    rowNames.clear();
+    for (const QModelIndex& row : m_selection->selectedIndexes())
+        rowNames.append(row.data(TreeModel::SpriteNameRole).toString());
+    rowNames.sort();
+    QCOMPARE(rowNames, selected); // and the tree still shows the same
 }
 
 void TestSheetPreview::dropOnTheSheetAddsLocalFiles()

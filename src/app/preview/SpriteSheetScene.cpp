@@ -84,7 +84,14 @@ void SpriteSheetScene::syncSpriteList(const PackedResult& result)
         maxHeight = qMax(maxHeight, sprite.packedSize().height());
     }
     setSceneRect(0, 0, x, maxHeight + 2 * Spacing);
-    selectSpritesByFullName(selectedNames);
+    {
+        // Restored quietly and handed to the tree once: handing each sprite over as it is
+        // selected would rebuild the tree's selection once per selected sprite.
+        const QSignalBlocker blocker(this);
+        selectSpritesByFullName(selectedNames);
+    }
+    if (!selectedItems().isEmpty())
+        emit QGraphicsScene::selectionChanged();
 }
 
 QStringList SpriteSheetScene::selectedSpriteNames() const
