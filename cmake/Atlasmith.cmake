@@ -29,13 +29,17 @@ endfunction()
 
 # atlasmith_add_screenshot_tests_in_folder(LIBS <targets>...): one program per shot_*.cpp
 # file here. They run under Xvfb on the xcb platform, as a person would see the program,
-# and save their pictures in build/screenshots/ for a person to look at. One Xvfb at a
-# time: parallel xvfb-run starts race for display numbers.
+# and save their pictures in build/screenshots/ for a person to look at. Each runs under
+# an Xvfb of its own (tests/run-under-xvfb.sh), which picks a free display by itself;
+# they still take turns with the end-to-end run (RESOURCE_LOCK xvfb), whose xdotool
+# steps wait on the program's windows.
+find_program(XVFB Xvfb)
+set(ATLASMITH_RUN_UNDER_XVFB ${PROJECT_SOURCE_DIR}/tests/run-under-xvfb.sh)
+
 function(atlasmith_add_screenshot_tests_in_folder)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   file(GLOB shots CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/shot_*.cpp)
   file(GLOB helpers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
-  find_program(XVFB_RUN xvfb-run)
   foreach(shot IN LISTS shots)
     get_filename_component(name ${shot} NAME_WE)
     add_executable(${name} ${name}.cpp ${helpers})
@@ -44,9 +48,8 @@ function(atlasmith_add_screenshot_tests_in_folder)
       ATLASMITH_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
       ATLASMITH_SAMPLE_SPRITES="${PROJECT_SOURCE_DIR}/examples/sprites"
       ATLASMITH_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")
-    if(XVFB_RUN)
-      add_test(NAME ${name}
-               COMMAND ${XVFB_RUN} -a -s "-screen 0 1600x1000x24" $<TARGET_FILE:${name}>)
+    if(XVFB)
+      add_test(NAME ${name} COMMAND ${ATLASMITH_RUN_UNDER_XVFB} $<TARGET_FILE:${name}>)
       set_tests_properties(${name} PROPERTIES
         ENVIRONMENT "QT_QPA_PLATFORM=xcb;QT_LOGGING_RULES=*.debug=false"
         RESOURCE_LOCK xvfb LABELS screenshot TIMEOUT 300)

@@ -114,7 +114,10 @@ void TestController::publishIsNeverAborted()
 {
     auto* publish = new PackerJob(m_global->atlasmith(), PackerJob::Publish,
                                   static_cast<Settings*>(m_global->settings()->clone()));
-    QSignalSpy published(publish, &QObject::destroyed);
+    // The job is deleted on the worker thread: its end is counted here, queued.
+    int deletions = 0;
+    QObject counter;
+    connect(publish, &QObject::destroyed, &counter, [&deletions] { ++deletions; }, Qt::QueuedConnection);
     WorkerHold hold(m_global);
     m_global->launchJob(publish);
     QCOMPARE(m_global->currentJob(), publish);
@@ -128,7 +131,7 @@ void TestController::publishIsNeverAborted()
     QCOMPARE(m_jobs.size(), 2); // the publish run, then one preview for the refreshes
     QCOMPARE(m_jobs.at(0), publish);
     QVERIFY(QFile::exists(m_dir.filePath(QStringLiteral("out/sheet.png"))));
-    QTRY_COMPARE(published.count(), 1); // deleted once done
+    QTRY_COMPARE(deletions, 1); // deleted once done
 }
 
 void TestController::publishAbortsRunningPreview()

@@ -250,9 +250,23 @@ void TextureWindow::renderWelcomePicture(const QSize& size)
                         qMax(qRound(logo.height() / 2.0), maxHeight));
         logo = logo.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     }
-    if (maxWidth < logo.width() + 20)
+    QRect logoArea(w / 2 - logo.width() / 2, h / 2 - logo.height() / 2, logo.width(),
+                   logo.height());
+    // In a narrow view the centred logo would sit under the drop hint: draw it below
+    // the hint, smaller if need be, and fade it only where the two still meet.
+    const QRect hintArea(w - m_dropHint->width(), DropHintTop, m_dropHint->width(),
+                         m_dropHint->height());
+    const QRect belowHint(0, hintArea.bottom() + 20, w, h - hintArea.bottom() - 30);
+    constexpr int SmallestLogoHeight = 64;
+    if (logoArea.intersects(hintArea) && belowHint.height() >= SmallestLogoHeight) {
+        if (logo.height() > belowHint.height() || logo.width() > belowHint.width())
+            logo = logo.scaled(belowHint.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        logoArea = QRect(QPoint(), logo.size());
+        logoArea.moveCenter(belowHint.center());
+    }
+    if (logoArea.intersects(hintArea) && maxWidth < logo.width() + 20)
         painter.setOpacity(qMin(1.0, 0.3 + 0.7 * maxWidth / (logo.width() + 20)));
-    painter.drawPixmap(w / 2 - logo.width() / 2, h / 2 - logo.height() / 2, logo);
+    painter.drawPixmap(logoArea.topLeft(), logo);
 }
 
 void TextureWindow::addSprites()
