@@ -6,6 +6,7 @@
 #include "exporters/DataExporterRegistry.h"
 #include "../packer/SwfTestWriter.h"
 #include "settings/Settings.h"
+#include "support/TestFiles.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -317,15 +318,9 @@ void TestCommandLine::endToEndFlashImport()
 
 namespace {
 
-QByteArray fileContents(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 QJsonObject framesOf(const QString& dataFile)
 {
-    return QJsonDocument::fromJson(fileContents(dataFile)).object().value(QStringLiteral("frames")).toObject();
+    return QJsonDocument::fromJson(readFile(dataFile)).object().value(QStringLiteral("frames")).toObject();
 }
 
 } // namespace
@@ -349,7 +344,7 @@ void TestCommandLine::endToEndSheetBytesAreStable()
     }
     const QString optimised = m_dir.filePath(QStringLiteral("stable/level1.png"));
     const QString smallest = m_dir.filePath(QStringLiteral("stable/level0.png"));
-    QCOMPARE(QCryptographicHash::hash(fileContents(optimised), QCryptographicHash::Sha1).toHex(),
+    QCOMPARE(QCryptographicHash::hash(readFile(optimised), QCryptographicHash::Sha1).toHex(),
              QByteArray("ed86c0e2fae6462fa13ca64efe062be572ae15d9"));
     const QJsonObject frames = framesOf(m_dir.filePath(QStringLiteral("stable/level1.json")));
     QCOMPARE(frames.size(), 31);

@@ -1,6 +1,8 @@
 // Publishing when the disk does not take the new outputs: a full file system, a file-size
 // limit, and read-only output folders. The program must say which file failed and why,
 // exit non-zero, and leave the texture and data file of the previous publish as they were.
+#include "support/TestFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -63,18 +65,6 @@ protected:
 private:
     Fault m_fault;
 };
-
-QByteArray readFile(const QString& fileName)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString& fileName, const QByteArray& data)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
-}
 
 // Binary PPM sprites: no image library is needed to make them.
 QByteArray ppm(int width, int height, const QByteArray& pixels)

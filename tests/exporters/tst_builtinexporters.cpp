@@ -6,6 +6,7 @@
 #include "exporters/formats/DataExporterLibGdx.h"
 #include "exporters/formats/LibGdxRegion.h"
 #include "settings/core/Error.h"
+#include "support/TestFiles.h"
 
 #include <QTextCodec>
 #include <QtConcurrent>
@@ -18,12 +19,6 @@ const QString addressPlaceholder = QStringLiteral("{product-address}");
 
 const QStringList ownFormats{"cocos2d", "cocos2d-0.99.4", "cocos2d-original", "corona", "sparrow",
                              "libgdx",  "json",           "unity",            "json-array", "css"};
-
-QByteArray readFile(const QString& fileName)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 PackedSprite placedSprite(const QString& name, const QSize& canvas, const QRect& opaque, const QPoint& position)
 {

@@ -9,6 +9,7 @@
 #include "exporters/textures/ImageExporterPvr.h"
 #include "exporters/textures/ImageExporterUniversal.h"
 #include "exporters/textures/TextureFormats.h"
+#include "support/TestFiles.h"
 
 #include <QBuffer>
 #include <QImageWriter>
@@ -64,18 +65,6 @@ Error writeExpectingError(ImageExporter& writer, const Settings& settings, const
         return error;
     }
     return Error(0, QStringLiteral("no error"));
-}
-
-QByteArray fileContents(const QString& fileName)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString& fileName, const QByteArray& contents)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size();
 }
 
 // Dots per metre from identify's "%x %y %U" (resolution and its unit).
@@ -232,7 +221,7 @@ void TestTextureWriters::allowedCombinationsDecodeElsewhere()
             continue;
         }
         writer->write(&settings, texture);
-        QVERIFY2(fileContents(file).startsWith(magic), qPrintable(file));
+        QVERIFY2(readFile(file).startsWith(magic), qPrintable(file));
         files.append(file);
         sheets.append(ImageExporter::prepareImage(&settings, texture));
     }
@@ -320,7 +309,7 @@ void TestTextureWriters::pngKeepsPixelsAndStaysSmall()
     ImageExporterPng writer;
     writer.setFileName(path(QStringLiteral("smallest.png")));
     writer.write(&settings, texture);
-    const QByteArray png = fileContents(writer.fileName());
+    const QByteArray png = readFile(writer.fileName());
     const QImage expected = ImageExporter::prepareImage(&settings, texture);
     QVERIFY(QImage(writer.fileName()).convertToFormat(QImage::Format_ARGB32) == expected);
     const int data = png.indexOf("IDAT");
@@ -545,7 +534,7 @@ void TestTextureWriters::compressedTexturesWhenAvailable()
             continue;
         }
         QVERIFY2(error.code == 0, qPrintable(error.message));
-        const QByteArray contents = fileContents(file);
+        const QByteArray contents = readFile(file);
         if (textureFormat == SettingsBase::pvr2gz)
             QVERIFY(contents.startsWith("\x1f\x8b"));
         else if (textureFormat == SettingsBase::pvr2ccz)
@@ -601,7 +590,7 @@ void TestTextureWriters::emptyTextureTouchesNoFile()
     const Error error = writeExpectingError(*writer, settings, textureOf(QSize(0, 0)));
     QCOMPARE(error.code, 12);
     QCOMPARE(error.message, QStringLiteral("Resulting image is empty."));
-    QCOMPARE(fileContents(writer->fileName()), QByteArray("previous"));
+    QCOMPARE(readFile(writer->fileName()), QByteArray("previous"));
 }
 
 void TestTextureWriters::failedWriteKeepsPreviousTexture_data()
@@ -659,7 +648,7 @@ void TestTextureWriters::failedWriteKeepsPreviousTexture()
     if (!reason.isEmpty())
         QCOMPARE(givenReason, reason);
     if (previousExists)
-        QCOMPARE(fileContents(writer->fileName()), QByteArray("previous texture"));
+        QCOMPARE(readFile(writer->fileName()), QByteArray("previous texture"));
     // Nothing else is left beside the texture.
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), previousExists ? QStringList{fileName} : QStringList());
     QCOMPARE(stagingLeftovers(), QStringList());

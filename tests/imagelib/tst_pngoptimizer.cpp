@@ -2,6 +2,7 @@
 // QPNGOptimizer's saving and option setters.
 
 #include "PngTestFile.h"
+#include "support/TestFiles.h"
 
 #include "imagelib/pngoptimizer/PngOptimizerOptions.h"
 #include "imagelib/pngoptimizer/QPNGOptimizer.h"
@@ -50,18 +51,6 @@ QImage spriteSheet(int size)
         painter.drawEllipse(QPointF((i * 37) % size, (i * 53) % size), size / 10.0, size / 12.0);
     }
     return image;
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString& path, const QByteArray& data)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
 }
 
 int chunkIndex(const QList<QByteArray>& types, const char* type)
