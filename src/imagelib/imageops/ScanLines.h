@@ -15,7 +15,6 @@ inline QRgb* row(QImage& image, int y)
     return reinterpret_cast<QRgb*>(image.scanLine(y));
 }
 
-// The image in Format_ARGB32, shared without copying when it already is.
 // A read-only image of the rectangle inside source that shares source's pixels (no
 // copy): it keeps them alive, and writing to it detaches it like any shared image.
 inline QImage view(const QImage& source, const QRect& rect)
@@ -29,6 +28,7 @@ inline QImage view(const QImage& source, const QRect& rect)
                   [](void* info) { delete static_cast<QImage*>(info); }, keeper);
 }
 
+// The image in Format_ARGB32, shared without copying when it already is.
 inline QImage argb32(const QImage& image)
 {
     return image.format() == QImage::Format_ARGB32 ? image : image.convertToFormat(QImage::Format_ARGB32);
