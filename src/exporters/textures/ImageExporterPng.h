@@ -13,10 +13,10 @@ public:
 
     // -1 for the writer's default; 0 (smallest file) for PNG; jpgQuality for JPG.
     static int qualityFor(const QString& fileName, uint jpgQuality);
+
+private:
     // Hands the PNG file of the sheet, as the writer writes it, to sink piece by piece;
     // false when the encoder did not receive every row.
     static bool encodePng(const Settings* settings, const PackedTexture& texture, const PngBandEncoder::Sink& sink);
-
-private:
     void writePng(const Settings* settings, const PackedTexture& texture);
 };
