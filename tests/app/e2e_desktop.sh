@@ -149,6 +149,17 @@ start_program() {
   close_other_windows
 }
 
+# Quits with Ctrl+Q; the program must end with status 0. $1 adds to the failure message.
+quit_program() {
+  focus "$main"
+  keys ctrl+q
+  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
+  local status=0
+  wait "$pid" || status=$?
+  pid=""
+  [ "$status" -eq 0 ] || fail "the program ended with status $status$1"
+}
+
 mtime() { stat -c %.9Y "$1"; }
 
 step "start with no arguments"
@@ -214,13 +225,7 @@ sleep 1
 screenshot "5_saved"
 
 step "quit"
-focus "$main"
-keys ctrl+q
-for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
-status=0
-wait "$pid" || status=$?
-pid=""
-[ "$status" -eq 0 ] || fail "the program ended with status $status"
+quit_program ""
 
 step "start again with the saved project"
 start_program --gui "$out/sheet.ams"
@@ -233,9 +238,5 @@ sleep 2
 screenshot "7_reopened_published"
 [ "$(mtime "$out/sheet.plist")" = "$data_time" ] || fail "the reopened project is not the published sheet"
 close_other_windows
-keys ctrl+q
-status=0
-wait "$pid" || status=$?
-pid=""
-[ "$status" -eq 0 ] || fail "the program ended with status $status after reopening"
+quit_program " after reopening"
 echo "PASS"

@@ -120,7 +120,7 @@ double ImagePreview::dampedPinchFactor(double distanceRatio)
 double ImagePreview::pinchZoom(double distanceRatio, double startScale)
 {
     const double percent = qFloor(dampedPinchFactor(distanceRatio) * startScale * 100.0 + 0.5);
-    return qBound(10.0, percent, 5000.0) / 100.0;
+    return qBound(MinimumScale, percent / 100.0, MaximumScale);
 }
 
 void ImagePreview::showZoomPercent(double zoom)

@@ -264,9 +264,8 @@ void MainWindow::announceCrashWithOpenGL()
         return;
     if (!GlobalSettings().value(QLatin1String(EnableOpenGLKey), false).toBool())
         return;
-    connect(this, &MainWindow::doInfoCrashDetected, this, &MainWindow::infoCrashDetected,
-            Qt::QueuedConnection);
-    emit doInfoCrashDetected();
+    // Once the window is up, so that the notice is not hidden behind it.
+    QMetaObject::invokeMethod(this, &MainWindow::infoCrashDetected, Qt::QueuedConnection);
 }
 
 QString MainWindow::statusText() const
@@ -381,12 +380,6 @@ void MainWindow::infoCrashDetected()
         this, tr("Crash detected"),
         tr("Seems like Atlasmith crashed the last time while OpenGL rendering is activated. "
            "If this continues to happen please try turning it off in the preferences"));
-}
-
-void MainWindow::onApplicationFocusChanged(QWidget*, QWidget*)
-{
-    if (isActiveWindow())
-        m_global->refreshSheet(true);
 }
 
 void MainWindow::addSprites()

@@ -35,9 +35,6 @@ public:
     // Waits until the controllers of destroyed windows have stopped their worker threads.
     static void waitForClosedProjects();
 
-signals:
-    void doInfoCrashDetected();
-
 public slots:
     bool isModified() const override;
     void startProcessing();
@@ -48,7 +45,6 @@ public slots:
     void onWarning(const QString& warning);
     void lowMemoryWarning();
     void infoCrashDetected();
-    void onApplicationFocusChanged(QWidget* old, QWidget* now);
     void addSprites();
     void addSpriteFolder();
     void publish();
