@@ -66,17 +66,18 @@ void ImageExporterPng::write(const Settings* settings, const PackedTexture& text
         throw fail(reason);
 }
 
-bool ImageExporterPng::encodePng(const Settings* settings, const PackedTexture& texture, const PngBandEncoder::Sink& sink)
+bool ImageExporterPng::encodePng(const Settings* settings, const PackedTexture& texture, AtomicFileWriter::Piecewise& file)
 {
     // Alpha bleeding spreads colour across the whole sheet; otherwise the sheet is
     // composed and encoded a band at a time and never held whole.
     const QSize size = texture.size();
     const int resolution = dotsPerMetre(settings->dpi());
-    PngBandEncoder encoder(size, resolution, resolution, sink);
+    PngBandEncoder encoder(size, resolution, resolution, [&file](const QByteArray& bytes) { file.append(bytes); });
     const int bandRows = std::max(8, (1 << 18) / (4 * std::max(1, size.width())));
     const QImage bled = settings->reduceBorderArtifacts() ? prepareImage(settings, texture) : QImage();
     const SheetComposer composer(texture, backgroundColour(settings));
-    for (int top = 0; top < size.height(); top += bandRows) {
+    // Once the disk refuses a piece, the rest of the sheet would be encoded for nothing.
+    for (int top = 0; top < size.height() && !file.hasFailed(); top += bandRows) {
         const int rows = std::min(bandRows, size.height() - top);
         const QImage band = bled.isNull() ? composer.rows(top, rows) : bled.copy(0, top, size.width(), rows);
         if (band.isNull())
@@ -103,7 +104,7 @@ void ImageExporterPng::writePng(const Settings* settings, const PackedTexture& t
         file.finish(&reason);
         throw fail(reason);
     }
-    if (!encodePng(settings, texture, [&file](const QByteArray& bytes) { file.append(bytes); }))
+    if (!encodePng(settings, texture, file) && !file.hasFailed())
         throw fail(QStringLiteral("the image data is incomplete"));
     if (!file.finish(&reason))
         throw fail(reason);

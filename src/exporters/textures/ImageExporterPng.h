@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ImageExporter.h"
-#include "imagelib/codecs/PngBandEncoder.h"
+#include "settings/core/AtomicFileWriter.h"
 
 // Writes PNG with our own band encoder, and JPG, BMP and TIFF through Qt's image writer,
 // which picks the file format from the file name's extension.
@@ -15,8 +15,8 @@ public:
     static int qualityFor(const QString& fileName, uint jpgQuality);
 
 private:
-    // Hands the PNG file of the sheet, as the writer writes it, to sink piece by piece;
-    // false when the encoder did not receive every row.
-    static bool encodePng(const Settings* settings, const PackedTexture& texture, const PngBandEncoder::Sink& sink);
+    // Appends the PNG file of the sheet to file piece by piece, and stops early once file
+    // has failed; false when the encoder did not receive every row.
+    static bool encodePng(const Settings* settings, const PackedTexture& texture, AtomicFileWriter::Piecewise& file);
     void writePng(const Settings* settings, const PackedTexture& texture);
 };
