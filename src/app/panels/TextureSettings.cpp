@@ -56,6 +56,18 @@ FormatGroup formatGroup(SettingsBase::TextureFormat format)
     }
 }
 
+// The 16-bit pixel formats, whose reduced colours the dithering setting applies to.
+bool isDitheredFormat(SettingsBase::OutputFormat format)
+{
+    switch (format) {
+    case SettingsBase::RGBA4444:
+    case SettingsBase::RGB565:
+    case SettingsBase::RGBA5551:
+    case SettingsBase::RGBA5555: return true;
+    default: return false;
+    }
+}
+
 QString outputFormatKey(SettingsBase::OutputFormat format)
 {
     return GEnumInfo<SettingsBase::OutputFormat>::keyFromValue(format);
@@ -221,9 +233,7 @@ void TextureSettings::setSettings(Settings* settings)
         m_autoSDPopup->setSettings(settings);
         bindAlgorithmAndFormatOptions();
         updateTextureFeatures();
-        const bool squared = settings->algorithmSettings()->forceSquared();
-        m_geometry->fixedTextureSize->setSquared(squared);
-        m_geometry->maxTextureSize->setSquared(squared);
+        forceSquared(settings->algorithmSettings()->forceSquared());
     }
     // One round of notices for the whole project, once every field shows it.
     runSpecialChecks(false);
@@ -418,25 +428,13 @@ void TextureSettings::updateTextureFeatures()
     if (!pvr && pvrtc)
         pixelFormats->setError(tr("PVRTC compression can only be used with PVR file format"));
 
-    switch (m_settings->outputFormat()) {
-    case SettingsBase::RGBA4444:
-    case SettingsBase::RGB565:
-    case SettingsBase::RGBA5551:
-    case SettingsBase::RGBA5555:
-        m_output->ditheringComboBox->setEnabled(true);
-        break;
-    case SettingsBase::PVRTC2:
-    case SettingsBase::PVRTC4:
-    case SettingsBase::PVRTC2_NOALPHA:
-    case SettingsBase::PVRTC4_NOALPHA:
+    // Read again: a PKM texture may have just taken ETC1.
+    const SettingsBase::OutputFormat pixelFormat = m_settings->outputFormat();
+    if (isPvrtcFormat(pixelFormat)) {
         m_settings->algorithmSettings()->setSizeConstraints(AlgorithmSettings::POT);
         m_settings->algorithmSettings()->setForceSquared(true);
-        m_output->ditheringComboBox->setEnabled(false);
-        break;
-    default:
-        m_output->ditheringComboBox->setEnabled(false);
-        break;
     }
+    m_output->ditheringComboBox->setEnabled(isDitheredFormat(pixelFormat));
 }
 
 void TextureSettings::pixelFormatChanged()
@@ -479,17 +477,12 @@ void TextureSettings::updateExporterFeatures(const QString& exporterName)
     m_advanced->filteringLabel->setVisible(libGdx);
 
     const bool andEngine = exporter->hasAndEngineOptions();
-    for (QWidget* widget : {static_cast<QWidget*>(m_advanced->filteringMagComboBox),
-                            static_cast<QWidget*>(m_advanced->filteringMinComboBox),
-                            static_cast<QWidget*>(m_advanced->wrapTComboBox),
-                            static_cast<QWidget*>(m_advanced->wrapSComboBox),
-                            static_cast<QWidget*>(m_advanced->javaWrapLabel),
-                            static_cast<QWidget*>(m_advanced->magFilterLabel),
-                            static_cast<QWidget*>(m_advanced->minFilterLabel),
-                            static_cast<QWidget*>(m_output->javaFileNameLabel),
-                            static_cast<QWidget*>(m_output->javaFileName),
-                            static_cast<QWidget*>(m_output->javaPackagenameLineEdit),
-                            static_cast<QWidget*>(m_output->javaPackageNameLabel)})
+    const QList<QWidget*> andEngineWidgets = {
+        m_advanced->filteringMagComboBox, m_advanced->filteringMinComboBox, m_advanced->wrapTComboBox,
+        m_advanced->wrapSComboBox, m_advanced->javaWrapLabel, m_advanced->magFilterLabel,
+        m_advanced->minFilterLabel, m_output->javaFileNameLabel, m_output->javaFileName,
+        m_output->javaPackagenameLineEdit, m_output->javaPackageNameLabel};
+    for (QWidget* widget : andEngineWidgets)
         widget->setVisible(andEngine);
 
     setRowVisible(m_advanced->textureSubPathLabel, m_advanced->textureSubPathLineEdit,

@@ -126,9 +126,7 @@ void PublishDialog::refilter()
 {
     for (int row = 0; row < m_ui->log->count(); ++row) {
         QListWidgetItem* item = m_ui->log->item(row);
-        const ItemType kind = kindOf(item);
-        if (kind != StepInProgress)
-            item->setHidden(!isShown(kind));
+        item->setHidden(!isShown(kindOf(item)));
     }
 }
 
