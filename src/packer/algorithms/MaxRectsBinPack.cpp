@@ -64,14 +64,23 @@ constexpr size_t CandidatesKept = 12;
 
 void MaxRectsBinPack::insert(const QList<Sprite>& sprites, QList<BinRect>& destination, int heuristic)
 {
+    QVector<QSize> sizes;
+    sizes.reserve(sprites.size());
+    for (const Sprite& sprite : sprites)
+        sizes.append(sprite.layoutSize());
+    insert(sizes, destination, heuristic);
+}
+
+void MaxRectsBinPack::insert(const QVector<QSize>& sizes, QList<BinRect>& destination, int heuristic)
+{
     destination.clear();
     if (heuristic < ShortSideFit || heuristic > ContactPoint)
         return;
 
     QVector<Group> groups;
     QHash<quint64, int> groupOfSize;
-    for (int i = 0; i < sprites.size(); ++i) {
-        const QSize size = sprites.at(i).layoutSize();
+    for (int i = 0; i < sizes.size(); ++i) {
+        const QSize size = sizes.at(i);
         const quint64 key = (quint64(quint32(size.width())) << 32) | quint32(size.height());
         auto found = groupOfSize.find(key);
         if (found == groupOfSize.end()) {

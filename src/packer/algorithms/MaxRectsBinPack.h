@@ -30,6 +30,8 @@ public:
     // Places sprites one at a time, always the best-scoring sprite and position, until
     // all are placed or none of the rest fits. destination gets the placed rectangles.
     void insert(const QList<Sprite>& sprites, QList<BinRect>& destination, int heuristic);
+    // The same for bare layout sizes.
+    void insert(const QVector<QSize>& sizes, QList<BinRect>& destination, int heuristic);
     // Lower scores are better; a node of height 0 means nothing fits.
     BinRect findPositionForNewNode(int width, int height, int heuristic, int& score1, int& score2) const;
     void placeRect(const BinRect& node);
