@@ -43,6 +43,7 @@ private slots:
     void fixedSizeConflicts_data();
     void fixedSizeConflicts();
     void findsSmallestPotTexture();
+    void potTakesTheFirstSizeInOrderThatHoldsEverything();
     void shrinksFreeSpace();
     void unchangedLayoutIsNotSearchedAgain();
     void newFileVersionIsAnsweredFromCache();
@@ -191,6 +192,24 @@ void TestLayoutSearch::findsSmallestPotTexture()
     QCOMPARE(result.totalArea(), quint64(64 * 64));
     for (const PackedSprite& sprite : result.textures().first().sprites())
         QCOMPARE(sprite.textureSize(), textureSize(result));
+}
+
+void TestLayoutSearch::potTakesTheFirstSizeInOrderThatHoldsEverything()
+{
+    QScopedPointer<Settings> settings(settingsFor(AlgorithmSettings::POT, 0, false, false));
+    settings->setAllowRotation(false);
+    // 16 x 32 comes first among the sizes of the smallest area that may hold them.
+    const QList<Sprite> squares = makeSprites({QSize(16, 16), QSize(16, 16)});
+    LayoutSearch first;
+    QCOMPARE(textureSize(first.layout(settings.data(), squares, squares, 1, nullptr)), QSize(16, 32));
+    QCOMPARE(first.algorithmRuns(), 1);
+
+    // Too wide for 32 x 64, the first size of their smallest area; 64 x 32 is next.
+    const QList<Sprite> wide = makeSprites({QSize(60, 10), QSize(60, 10)});
+    LayoutSearch next;
+    const PackedResult result = next.layout(settings.data(), wide, wide, 1, nullptr);
+    QCOMPARE(textureSize(result), QSize(64, 32));
+    QVERIFY(result.allPacked());
 }
 
 void TestLayoutSearch::shrinksFreeSpace()
