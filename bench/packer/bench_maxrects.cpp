@@ -1,6 +1,7 @@
 // One bin of the maximal-rectangles method, each heuristic alone on one thread: the
 // time of a layout run without the search around it.
-// Usage: bench_maxrects <sizes file | sprite count> <bin width> <bin height> [rounds]
+// Usage: bench_maxrects <sizes file | sprite count> <bin width> <bin height> [rounds [heuristic 1-5]]
+// "placements" is a checksum of the layout, to compare two builds.
 // A sizes file holds one "width height" pair per line (for a published folder, the
 // trimmed sizes from its data file); a count generates sprites of 8 to
 // 72 pixels a side (seeded by the count). Rotation is allowed.
@@ -8,6 +9,8 @@
 #include "packer/algorithms/MaxRectsBinPack.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDataStream>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QStringList>
@@ -38,6 +41,16 @@ QVector<QSize> readSizes(const QString& source)
     return sizes;
 }
 
+// Tells two runs' placements apart: equal checksums mean, in practice, equal layouts.
+QString placementsChecksum(const QList<BinRect>& rectangles)
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    for (const BinRect& rect : rectangles)
+        stream << rect.x << rect.y << rect.width << rect.height << rect.rotated;
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex().left(12));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -56,12 +69,16 @@ int main(int argc, char** argv)
     const int width = args.at(2).toInt();
     const int height = args.at(3).toInt();
     const int rounds = std::max(1, args.value(4, QStringLiteral("3")).toInt());
+    const int only = args.value(5, QStringLiteral("0")).toInt();
     const char* names[] = {"", "ShortSideFit", "LongSideFit", "AreaFit", "BottomLeft", "ContactPoint"};
     BenchTools::out() << sizes.size() << " sprites in a bin of " << width << "x" << height << ", best of " << rounds
                       << " rounds\n";
     for (int heuristic = MaxRectsBinPack::ShortSideFit; heuristic <= MaxRectsBinPack::ContactPoint; ++heuristic) {
+        if (only != 0 && heuristic != only)
+            continue;
         qint64 best = -1;
         int placed = 0;
+        QString checksum;
         for (int round = 0; round < rounds; ++round) {
             QElapsedTimer timer;
             timer.start();
@@ -72,11 +89,13 @@ int main(int argc, char** argv)
             const qint64 elapsed = timer.nsecsElapsed();
             best = best < 0 ? elapsed : std::min(best, elapsed);
             placed = rectangles.size();
+            checksum = placementsChecksum(rectangles);
         }
-        BenchTools::out() << QStringLiteral("  %1 %2 ms  placed %3\n")
+        BenchTools::out() << QStringLiteral("  %1 %2 ms  placed %3  placements %4\n")
                                  .arg(QLatin1String(names[heuristic]), -14)
                                  .arg(best / 1e6, 8, 'f', 1)
-                                 .arg(placed);
+                                 .arg(placed)
+                                 .arg(checksum);
     }
     return 0;
 }

@@ -12,7 +12,7 @@ struct BinRect
     int height = 0;
     bool rotated = false;
     // Identifies a free rectangle for as long as it stays in the free list.
-    quint64 id = 0;
+    quint32 id = 0;
 
     bool isContainedIn(const BinRect& other) const
     {

@@ -20,5 +20,15 @@ private:
         int from;
         int to;
     };
-    std::vector<std::vector<Interval>> m_edges;
+    // Most coordinates hold no edge or one, so the first lives in the slot itself: a
+    // query then reads one slot and no other memory.
+    struct Slot
+    {
+        int count = 0;
+        Interval first{0, 0};
+        std::vector<Interval> more;
+    };
+    static int overlap(const Interval& edge, int from, int to);
+
+    std::vector<Slot> m_slots;
 };

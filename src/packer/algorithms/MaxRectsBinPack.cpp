@@ -1,9 +1,10 @@
 #include "MaxRectsBinPack.h"
 
-#include <climits>
-#include <cstdlib>
+#include <QHash>
 
-#include <QVector>
+#include <algorithm>
+#include <climits>
+#include <type_traits>
 
 namespace {
 
@@ -23,6 +24,29 @@ bool sharesEdge(const BinRect& a, const BinRect& b)
         || (besideY && commonLength(a.x, a.x + a.width, b.x, b.x + b.width) > 0);
 }
 
+constexpr size_t CandidatesKept = 12;
+
+// Calls f with the heuristic as a compile-time constant; does nothing for an unknown one.
+template<typename F>
+void withHeuristic(int heuristic, F f)
+{
+    using H = MaxRectsBinPack;
+    switch (heuristic) {
+    case H::ShortSideFit:
+        return f(std::integral_constant<int, H::ShortSideFit>());
+    case H::LongSideFit:
+        return f(std::integral_constant<int, H::LongSideFit>());
+    case H::AreaFit:
+        return f(std::integral_constant<int, H::AreaFit>());
+    case H::BottomLeft:
+        return f(std::integral_constant<int, H::BottomLeft>());
+    case H::ContactPoint:
+        return f(std::integral_constant<int, H::ContactPoint>());
+    default:
+        return;
+    }
+}
+
 } // namespace
 
 void MaxRectsBinPack::init(int width, int height, bool allowRotation)
@@ -36,31 +60,84 @@ void MaxRectsBinPack::init(int width, int height, bool allowRotation)
     m_byTop.reset(height);
     m_byBottom.reset(height);
     m_freeRectangles.clear();
-    m_freeAlive.assign(1, false);
+    m_freeAlive.assign(1, 0);
+    m_touched.assign(1, false);
     m_nextFreeId = 1;
     appendFree(BinRect{0, 0, width, height, false});
 }
 
+// A group's best candidates, best first, at most CandidatesKept of them, in a buffer of
+// its own: taking the best and dropping the worst move nothing.
+class MaxRectsBinPack::CandidateList
+{
+public:
+    bool isEmpty() const { return m_first == m_end; }
+    const Candidate& best() const { return m_items[m_first]; }
+    const Candidate& worst() const { return m_items[m_end - 1]; }
+    void dropBest() { ++m_first; }
+    void clear() { m_first = m_end = 0; }
+    Candidate* begin() { return m_items + m_first; }
+    Candidate* end() { return m_items + m_end; }
+
+    bool contains(const Candidate& candidate) const
+    {
+        for (int i = m_first; i < m_end; ++i) {
+            if (m_items[i].freeRectId == candidate.freeRectId && m_items[i].rotated == candidate.rotated)
+                return true;
+        }
+        return false;
+    }
+
+    // Returns whether the worst candidate had to go to make room.
+    bool insert(const Candidate& candidate)
+    {
+        if (m_end == Capacity) {
+            std::copy(m_items + m_first, m_items + m_end, m_items);
+            m_end -= m_first;
+            m_first = 0;
+        }
+        Candidate* at = begin();
+        while (at != end() && !isBetter(candidate, *at))
+            ++at;
+        std::copy_backward(at, end(), end() + 1);
+        *at = candidate;
+        if (++m_end - m_first <= int(CandidatesKept))
+            return false;
+        --m_end;
+        return true;
+    }
+
+    void sort()
+    {
+        std::sort(begin(), end(), [](const Candidate& a, const Candidate& b) { return isBetter(a, b); });
+    }
+
+private:
+    static constexpr int Capacity = int(CandidatesKept) * 3 / 2 + 1;
+    Candidate m_items[Capacity];
+    int m_first = 0;
+    int m_end = 0;
+};
+
 // Sprites of one size always score alike, so they are scored once per size. A group
-// keeps a short list of its best candidates, best first, with the promise that every
-// candidate outside the list is worse than every one in it (a complete list holds them
-// all). Candidates only appear in new free rectangles, and a contact score only grows,
-// only where a free rectangle shares an edge with the placed node; so offering those
-// to the list after each placement keeps the promise, and the head of the list is what
-// a scan of every free rectangle would choose.
+// keeps a short list of its best candidates with the promise that every candidate
+// outside the list is worse than every one in it (a complete list holds them all).
+// Candidates only appear in new free rectangles, and a contact score only grows, only
+// where a free rectangle shares an edge with the placed node; so offering those to the
+// list after each placement keeps the promise, and the best live candidate of the list
+// is what a scan of every free rectangle would choose.
 struct MaxRectsBinPack::Group
 {
-    QSize size;
+    int width;
+    int height;
     QVector<int> indexes; // ascending; the first is the one placed next
     int next = 0;
-    std::vector<Candidate> best;
+    // Worst first, so that the best is taken from the back and the worst dropped from
+    // the front. May hold candidates whose free rectangle is gone; they are skipped.
+    CandidateList kept;
     bool complete = false;
     bool retired = false; // all placed, or fits nowhere (free rectangles only shrink)
 };
-
-namespace {
-constexpr size_t CandidatesKept = 12;
-}
 
 void MaxRectsBinPack::insert(const QList<Sprite>& sprites, QList<BinRect>& destination, int heuristic)
 {
@@ -74,10 +151,14 @@ void MaxRectsBinPack::insert(const QList<Sprite>& sprites, QList<BinRect>& desti
 void MaxRectsBinPack::insert(const QVector<QSize>& sizes, QList<BinRect>& destination, int heuristic)
 {
     destination.clear();
-    if (heuristic < ShortSideFit || heuristic > ContactPoint)
-        return;
+    withHeuristic(heuristic, [&](auto chosen) { insertWith<decltype(chosen)::value>(sizes, destination); });
+}
 
+template<int heuristic>
+void MaxRectsBinPack::insertWith(const QVector<QSize>& sizes, QList<BinRect>& destination)
+{
     QVector<Group> groups;
+    groups.reserve(sizes.size());
     QHash<quint64, int> groupOfSize;
     for (int i = 0; i < sizes.size(); ++i) {
         const QSize size = sizes.at(i);
@@ -85,219 +166,240 @@ void MaxRectsBinPack::insert(const QVector<QSize>& sizes, QList<BinRect>& destin
         auto found = groupOfSize.find(key);
         if (found == groupOfSize.end()) {
             found = groupOfSize.insert(key, groups.size());
-            groups.append(Group{size, {}, 0, {}, false, false});
+            groups.append(Group{size.width(), size.height(), {}, 0, {}, false, false});
         }
         groups[found.value()].indexes.append(i);
     }
     for (Group& group : groups)
-        refill(group, heuristic);
+        refill<heuristic>(group);
 
-    const bool contact = heuristic == ContactPoint;
+    constexpr bool contact = heuristic == ContactPoint;
     QVector<BinRect> challengers;
     int remaining = groups.size();
     while (remaining > 0) {
         if (m_cancel && m_cancel->load(std::memory_order_relaxed))
             return;
-        int best = -1;
-        for (int g = 0; g < groups.size(); ++g) {
-            const Candidate* c = head(groups[g], heuristic);
+        Group* best = nullptr;
+        const Candidate* bestCandidate = nullptr;
+        for (Group& group : groups) {
+            const Candidate* c = head<heuristic>(group);
             if (!c)
                 continue;
-            if (best < 0) {
-                best = g;
-                continue;
+            if (!best || c->score1 < bestCandidate->score1
+                || (c->score1 == bestCandidate->score1
+                    && (c->score2 < bestCandidate->score2
+                        || (c->score2 == bestCandidate->score2
+                            && group.indexes.at(group.next) < best->indexes.at(best->next))))) {
+                best = &group;
+                bestCandidate = c;
             }
-            const Candidate& b = groups.at(best).best.front();
-            if (c->score1 < b.score1 || (c->score1 == b.score1 && c->score2 < b.score2)
-                || (c->score1 == b.score1 && c->score2 == b.score2
-                    && groups.at(g).indexes.at(groups.at(g).next) < groups.at(best).indexes.at(groups.at(best).next)))
-                best = g;
         }
-        if (best < 0)
+        if (!best)
             return;
-        const BinRect node = groups.at(best).best.front().node;
-        const quint64 firstNewId = m_nextFreeId;
+        const BinRect node = nodeOf(*best, *bestCandidate);
+        const quint32 firstNewId = m_nextFreeId;
         placeRect(node);
         destination.append(node);
-        if (++groups[best].next == groups.at(best).indexes.size()) {
-            groups[best].retired = true;
-            groups[best].best.clear();
+        if (++best->next == best->indexes.size()) {
+            best->retired = true;
+            best->kept.clear();
             --remaining;
         }
 
         challengers.clear();
+        bool anyTouched = false;
         for (const BinRect& free : qAsConst(m_freeRectangles)) {
-            if (free.id >= firstNewId || (contact && sharesEdge(free, node)))
+            if (free.id >= firstNewId) {
                 challengers.append(free);
+            } else if (contact && sharesEdge(free, node)) {
+                challengers.append(free);
+                m_touched[free.id] = true;
+                anyTouched = true;
+            }
         }
         for (Group& group : groups) {
             if (group.retired)
                 continue;
-            if (contact)
+            if (anyTouched)
                 rescoreTouched(group, node);
-            forEachCandidate(challengers, group.size, heuristic, [&](const Candidate& c) { offer(group, c); });
+            offerChallengers<heuristic>(group, challengers);
         }
+        for (const BinRect& free : qAsConst(challengers))
+            m_touched[free.id] = false;
     }
 }
 
-template<typename Visit>
-void MaxRectsBinPack::forEachCandidate(const QVector<BinRect>& freeRectangles, const QSize& size, int heuristic,
-                                       Visit visit) const
+template<int heuristic>
+MaxRectsBinPack::Candidate MaxRectsBinPack::scored(const BinRect& free, int width, int height, bool rotated) const
 {
-    const int w = size.width();
-    const int h = size.height();
-    for (const BinRect& free : freeRectangles) {
-        if (free.width >= w && free.height >= h)
-            visit(scored(free, BinRect{free.x, free.y, w, h, false, free.id}, heuristic));
-        if (m_allowRotation && free.width >= h && free.height >= w)
-            visit(scored(free, BinRect{free.x, free.y, h, w, true, free.id}, heuristic));
-    }
-}
-
-MaxRectsBinPack::Candidate MaxRectsBinPack::scored(const BinRect& free, const BinRect& node, int heuristic) const
-{
-    // The sprite's own size: the node's, unturned.
-    const int area = node.width * node.height;
-    const int leftoverX = std::abs(free.width - node.width);
-    const int leftoverY = std::abs(free.height - node.height);
-    Candidate c{node, INT_MAX, INT_MAX, free.id};
-    switch (heuristic) {
-    case ShortSideFit:
+    Candidate c{INT_MAX, INT_MAX, free.id, rotated, false, false, free.x, free.y};
+    const int leftoverX = free.width - width;
+    const int leftoverY = free.height - height;
+    if (heuristic == ShortSideFit) {
         c.score1 = std::min(leftoverX, leftoverY);
         c.score2 = std::max(leftoverX, leftoverY);
-        break;
-    case LongSideFit:
+    } else if (heuristic == LongSideFit) {
         c.score1 = std::max(leftoverX, leftoverY);
         c.score2 = std::min(leftoverX, leftoverY);
-        break;
-    case AreaFit:
-        c.score1 = free.width * free.height - area;
+    } else if (heuristic == AreaFit) {
+        c.score1 = free.width * free.height - width * height;
         c.score2 = std::min(leftoverX, leftoverY);
-        break;
-    case BottomLeft:
-        c.score1 = free.y + node.height;
+    } else if (heuristic == BottomLeft) {
+        c.score1 = free.y + height;
         c.score2 = free.x;
-        break;
-    case ContactPoint:
-        c.score1 = -contactPointScore(node.x, node.y, node.width, node.height);
-        break;
-    default:
-        break;
+    } else if (heuristic == ContactPoint) {
+        c.reachesRight = width == free.width;
+        c.reachesBottom = height == free.height;
+        c.score1 = -contactPointScore(free.x, free.y, width, height, c.reachesRight, c.reachesBottom);
     }
     return c;
 }
 
-const MaxRectsBinPack::Candidate* MaxRectsBinPack::head(Group& group, int heuristic)
+template<int heuristic, typename Visit>
+void MaxRectsBinPack::forEachCandidate(const BinRect* first, const BinRect* last, int width, int height,
+                                       Visit visit) const
+{
+    for (const BinRect* free = first; free != last; ++free) {
+        if (free->width >= width && free->height >= height)
+            visit(scored<heuristic>(*free, width, height, false));
+        if (m_allowRotation && free->width >= height && free->height >= width)
+            visit(scored<heuristic>(*free, height, width, true));
+    }
+}
+
+template<int heuristic>
+inline void MaxRectsBinPack::offer(Group& group, const Candidate& candidate)
+{
+    CandidateList& kept = group.kept;
+    if (!group.complete && (kept.isEmpty() || !isBetter(candidate, kept.worst())))
+        return;
+    if (heuristic == ContactPoint && kept.contains(candidate))
+        return; // already kept, and rescored when it was touched
+    if (kept.insert(candidate))
+        group.complete = false;
+}
+
+template<int heuristic>
+const MaxRectsBinPack::Candidate* MaxRectsBinPack::head(Group& group)
 {
     while (!group.retired) {
-        while (!group.best.empty() && !isFreeRectAlive(group.best.front().freeRectId))
-            group.best.erase(group.best.begin());
-        if (!group.best.empty())
-            return &group.best.front();
-        refill(group, heuristic);
+        while (!group.kept.isEmpty() && !isFreeRectAlive(group.kept.best().freeRectId))
+            group.kept.dropBest();
+        if (!group.kept.isEmpty())
+            return &group.kept.best();
+        refill<heuristic>(group);
     }
     return nullptr;
 }
 
-void MaxRectsBinPack::refill(Group& group, int heuristic)
+template<int heuristic>
+void MaxRectsBinPack::refill(Group& group)
 {
-    group.best.clear();
+    group.kept.clear();
     group.complete = true;
-    forEachCandidate(m_freeRectangles, group.size, heuristic, [&](const Candidate& c) { offer(group, c); });
-    group.retired = group.best.empty();
+    forEachCandidate<heuristic>(m_freeRectangles.cbegin(), m_freeRectangles.cend(), group.width, group.height,
+                                [&](const Candidate& c) { offer<heuristic>(group, c); });
+    group.retired = group.kept.isEmpty();
 }
 
-void MaxRectsBinPack::offer(Group& group, const Candidate& candidate)
+template<int heuristic>
+void MaxRectsBinPack::offerChallengers(Group& group, const QVector<BinRect>& challengers)
 {
-    std::vector<Candidate>& best = group.best;
-    if (!group.complete && (best.empty() || !isBetter(candidate, best.back())))
-        return;
-    for (const Candidate& kept : best) {
-        if (kept.freeRectId == candidate.freeRectId && kept.node.rotated == candidate.node.rotated)
-            return; // already kept, and rescored when it was touched
-    }
-    const auto at = std::upper_bound(best.begin(), best.end(), candidate,
-                                     [](const Candidate& a, const Candidate& b) { return isBetter(a, b); });
-    best.insert(at, candidate);
-    if (best.size() > CandidatesKept) {
-        best.pop_back();
-        group.complete = false;
-    }
+    forEachCandidate<heuristic>(challengers.cbegin(), challengers.cend(), group.width, group.height,
+                                [&](const Candidate& c) { offer<heuristic>(group, c); });
 }
 
 void MaxRectsBinPack::rescoreTouched(Group& group, const BinRect& placed)
 {
     bool changed = false;
-    for (Candidate& kept : group.best) {
-        if (sharesEdge(kept.node, placed)) {
-            kept.score1 = -contactPointScore(kept.node.x, kept.node.y, kept.node.width, kept.node.height);
+    for (Candidate& kept : group.kept) {
+        // A node can only touch the placed one where its free rectangle does.
+        if (!m_touched[kept.freeRectId])
+            continue;
+        const BinRect node = nodeOf(group, kept);
+        if (sharesEdge(node, placed)) {
+            kept.score1 = -contactPointScore(node.x, node.y, node.width, node.height, kept.reachesRight, kept.reachesBottom);
             changed = true;
         }
     }
     if (changed)
-        std::stable_sort(group.best.begin(), group.best.end(), [](const Candidate& a, const Candidate& b) { return isBetter(a, b); });
+        group.kept.sort();
 }
 
-bool MaxRectsBinPack::isBetter(const Candidate& a, const Candidate& b)
+BinRect MaxRectsBinPack::nodeOf(const Group& group, const Candidate& candidate)
 {
-    if (a.score1 != b.score1)
-        return a.score1 < b.score1;
-    if (a.score2 != b.score2)
-        return a.score2 < b.score2;
-    if (a.freeRectId != b.freeRectId)
-        return a.freeRectId < b.freeRectId;
-    return !a.node.rotated && b.node.rotated;
-}
-
-bool MaxRectsBinPack::isFreeRectAlive(quint64 id) const
-{
-    return id < m_freeAlive.size() && m_freeAlive[size_t(id)];
+    const int width = candidate.rotated ? group.height : group.width;
+    const int height = candidate.rotated ? group.width : group.height;
+    return BinRect{candidate.x, candidate.y, width, height, candidate.rotated, candidate.freeRectId};
 }
 
 BinRect MaxRectsBinPack::findPositionForNewNode(int width, int height, int heuristic, int& score1, int& score2) const
 {
-    Candidate best{BinRect(), INT_MAX, INT_MAX, 0};
-    if (heuristic >= ShortSideFit && heuristic <= ContactPoint) {
-        forEachCandidate(m_freeRectangles, QSize(width, height), heuristic, [&best](const Candidate& c) {
-            if (c.score1 < best.score1 || (c.score1 == best.score1 && c.score2 < best.score2))
-                best = c;
-        });
-    }
+    Candidate best{INT_MAX, INT_MAX, 0, false, false, false, 0, 0};
+    const auto keepBest = [&best](const Candidate& c) {
+        if (c.score1 < best.score1 || (c.score1 == best.score1 && c.score2 < best.score2))
+            best = c;
+    };
+    withHeuristic(heuristic, [&](auto chosen) {
+        forEachCandidate<decltype(chosen)::value>(m_freeRectangles.cbegin(), m_freeRectangles.cend(), width, height,
+                                                  keepBest);
+    });
     score1 = best.score1;
     score2 = best.score2;
-    if (best.node.height == 0) {
+    if (best.freeRectId == 0) {
         score1 = INT_MAX;
         score2 = INT_MAX;
+        return BinRect();
     }
-    return best.node;
+    return BinRect{best.x, best.y, best.rotated ? height : width, best.rotated ? width : height, best.rotated,
+                   best.freeRectId};
 }
 
 int MaxRectsBinPack::contactPointScore(int x, int y, int width, int height) const
 {
+    return contactPointScore(x, y, width, height, true, true);
+}
+
+int MaxRectsBinPack::contactPointScore(int x, int y, int width, int height, bool reachesRight, bool reachesBottom) const
+{
+    // Where a node in a free rectangle stops short of its right or bottom side, free space
+    // lies beyond it, so nothing can touch it there.
     int score = 0;
     if (x == 0 || x + width == m_binWidth)
         score += height;
     if (y == 0 || y + height == m_binHeight)
         score += width;
-    score += m_byLeft.coveredLength(x + width, y, y + height);
     score += m_byRight.coveredLength(x, y, y + height);
-    score += m_byTop.coveredLength(y + height, x, x + width);
     score += m_byBottom.coveredLength(y, x, x + width);
+    if (reachesRight)
+        score += m_byLeft.coveredLength(x + width, y, y + height);
+    if (reachesBottom)
+        score += m_byTop.coveredLength(y + height, x, x + width);
     return score;
 }
 
 void MaxRectsBinPack::placeRect(const BinRect& node)
 {
-    int count = m_freeRectangles.size();
+    // Split pieces are appended behind the old rectangles; the split ones then leave the
+    // list in one pass, so the list stays in ascending id order.
+    const int count = m_freeRectangles.size();
+    bool anySplit = false;
     for (int i = 0; i < count; ++i) {
         const BinRect free = m_freeRectangles.at(i); // the split appends to the list
         if (splitFreeNode(free, node)) {
-            removeFreeAt(i);
-            --i;
-            --count;
+            m_freeAlive[free.id] = 0;
+            anySplit = true;
         }
     }
-    pruneFreeList(count);
+    int survivors = count;
+    if (anySplit) {
+        const auto oldEnd = m_freeRectangles.begin() + count;
+        const auto kept = std::remove_if(m_freeRectangles.begin(), oldEnd,
+                                         [this](const BinRect& free) { return m_freeAlive[free.id] == 0; });
+        survivors = int(kept - m_freeRectangles.begin());
+        m_freeRectangles.erase(kept, oldEnd);
+    }
+    pruneFreeList(survivors);
     m_usedRectangles.append(node);
     m_byLeft.add(node.x, node.y, node.y + node.height);
     m_byRight.add(node.x + node.width, node.y, node.y + node.height);
@@ -305,21 +407,22 @@ void MaxRectsBinPack::placeRect(const BinRect& node)
     m_byBottom.add(node.y + node.height, node.x, node.x + node.width);
 }
 
-bool MaxRectsBinPack::appendFree(const BinRect& rect)
+void MaxRectsBinPack::appendFree(const BinRect& rect)
 {
     BinRect free = rect;
     free.rotated = false;
     free.id = m_nextFreeId++;
     m_freeRectangles.append(free);
-    if (m_freeAlive.size() <= free.id)
-        m_freeAlive.resize(size_t(free.id) * 2 + 1, false);
-    m_freeAlive[size_t(free.id)] = true;
-    return true;
+    if (m_freeAlive.size() <= free.id) {
+        m_freeAlive.resize(size_t(free.id) * 2 + 1, 0);
+        m_touched.resize(m_freeAlive.size(), false);
+    }
+    m_freeAlive[free.id] = 1;
 }
 
 void MaxRectsBinPack::removeFreeAt(int index)
 {
-    m_freeAlive[size_t(m_freeRectangles.at(index).id)] = false;
+    m_freeAlive[m_freeRectangles.at(index).id] = 0;
     m_freeRectangles.removeAt(index);
 }
 

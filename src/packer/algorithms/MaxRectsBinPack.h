@@ -5,6 +5,7 @@
 #include "packer/sprites/Sprite.h"
 
 #include <QList>
+#include <QSize>
 #include <QVector>
 
 #include <atomic>
@@ -41,30 +42,58 @@ public:
     const QList<BinRect>& usedRectangles() const { return m_usedRectangles; }
 
 private:
-    // The best node of one sprite, remembered between placements.
+    // One position of one sprite size: the top-left corner of a free rectangle, upright
+    // or turned. The node's size follows from the sprite's size and the turn.
     struct Candidate
     {
-        BinRect node;
         int score1;
         int score2;
-        quint64 freeRectId; // the free rectangle the node lies in; 0 when nothing fits
+        quint32 freeRectId; // 0 when nothing fits
+        bool rotated;
+        // Whether the node fills its free rectangle's width, height (for contact scores).
+        bool reachesRight;
+        bool reachesBottom;
+        int x;
+        int y;
     };
 
+    class CandidateList;
     struct Group;
 
-    template<typename Visit>
-    void forEachCandidate(const QVector<BinRect>& freeRectangles, const QSize& size, int heuristic, Visit visit) const;
-    Candidate scored(const BinRect& free, const BinRect& node, int heuristic) const;
+    template<int heuristic>
+    void insertWith(const QVector<QSize>& sizes, QList<BinRect>& destination);
+    template<int heuristic>
+    Candidate scored(const BinRect& free, int width, int height, bool rotated) const;
+    // Calls visit with each position of a width x height sprite in the given free rectangles.
+    template<int heuristic, typename Visit>
+    void forEachCandidate(const BinRect* first, const BinRect* last, int width, int height, Visit visit) const;
     // The group's best candidate now; null when it fits nowhere.
-    const Candidate* head(Group& group, int heuristic);
-    void refill(Group& group, int heuristic);
+    template<int heuristic>
+    const Candidate* head(Group& group);
+    template<int heuristic>
+    void refill(Group& group);
+    template<int heuristic>
     void offer(Group& group, const Candidate& candidate);
+    template<int heuristic>
+    void offerChallengers(Group& group, const QVector<BinRect>& challengers);
+    int contactPointScore(int x, int y, int width, int height, bool reachesRight, bool reachesBottom) const;
+    // Rescores the kept candidates whose free rectangle is marked touched.
     void rescoreTouched(Group& group, const BinRect& placed);
+    static BinRect nodeOf(const Group& group, const Candidate& candidate);
     // Whether a beats b in the order of a full scan: lower scores, then the earlier free
     // rectangle (the free list is in ascending id order), then upright before turned.
-    static bool isBetter(const Candidate& a, const Candidate& b);
-    bool isFreeRectAlive(quint64 id) const;
-    bool appendFree(const BinRect& rect);
+    static bool isBetter(const Candidate& a, const Candidate& b)
+    {
+        if (a.score1 != b.score1)
+            return a.score1 < b.score1;
+        if (a.score2 != b.score2)
+            return a.score2 < b.score2;
+        if (a.freeRectId != b.freeRectId)
+            return a.freeRectId < b.freeRectId;
+        return !a.rotated && b.rotated;
+    }
+    bool isFreeRectAlive(quint32 id) const { return id < m_freeAlive.size() && m_freeAlive[id] != 0; }
+    void appendFree(const BinRect& rect);
     void removeFreeAt(int index);
     bool splitFreeNode(const BinRect& freeNode, const BinRect& usedNode);
     // Removes free rectangles that lie inside others; rectangles from firstNew on are new.
@@ -80,8 +109,10 @@ private:
     ContactEdgeIndex m_byRight;
     ContactEdgeIndex m_byTop;
     ContactEdgeIndex m_byBottom;
-    quint64 m_nextFreeId = 1;
+    quint32 m_nextFreeId = 1;
     // Indexed by free rectangle id: whether it is still in the free list.
-    std::vector<bool> m_freeAlive;
+    std::vector<quint8> m_freeAlive;
+    // Indexed by free rectangle id: whether it shares an edge with the node just placed.
+    std::vector<bool> m_touched;
     const std::atomic<bool>* m_cancel = nullptr;
 };
