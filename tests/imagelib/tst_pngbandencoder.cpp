@@ -1,11 +1,14 @@
-// The band-wise PNG encoder: every pixel comes back, whatever the bands, and a file
-// missing rows is not produced.
+// The band-wise PNG encoder: every pixel comes back, whatever the bands and threads, and
+// a file missing rows, or refused by its sink, is not finished.
 #include "imagelib/codecs/PngBandEncoder.h"
 
 #include <QBuffer>
 #include <QImageReader>
 #include <QRandomGenerator>
+#include <QThreadPool>
 #include <QtTest>
+
+#include <atomic>
 
 namespace {
 
@@ -30,6 +33,20 @@ QImage decoded(const QByteArray& file)
     return reader.read().convertToFormat(QImage::Format_ARGB32);
 }
 
+// The encoder's file for image, in bands of bandRows rows.
+QByteArray encoded(const QImage& image, int bandRows, int* pieces = nullptr)
+{
+    QByteArray file;
+    PngBandEncoder encoder(image.size(), image.dotsPerMeterX(), image.dotsPerMeterY(), [&](const QByteArray& bytes) {
+        file += bytes;
+        if (pieces)
+            ++*pieces;
+        return true;
+    });
+    const bool complete = encoder.write([&image](int top, int count) { return image.copy(0, top, image.width(), count); }, bandRows);
+    return complete ? file : QByteArray();
+}
+
 } // namespace
 
 class TestPngBandEncoder : public QObject
@@ -39,7 +56,9 @@ class TestPngBandEncoder : public QObject
 private slots:
     void pixelsSurviveAnyBands_data();
     void pixelsSurviveAnyBands();
+    void fileDoesNotDependOnThreads();
     void missingRowsGiveNoFile();
+    void refusingSinkStopsEncoding();
 };
 
 void TestPngBandEncoder::pixelsSurviveAnyBands_data()
@@ -52,6 +71,8 @@ void TestPngBandEncoder::pixelsSurviveAnyBands_data()
     QTest::newRow("wide and short") << QSize(1000, 5) << 2;
     QTest::newRow("odd size, uneven last band") << QSize(257, 131) << 64;
     QTest::newRow("one band") << QSize(300, 40) << 40;
+    QTest::newRow("bands taller than the image") << QSize(30, 20) << 500;
+    QTest::newRow("automatic bands") << QSize(611, 700) << 0;
 }
 
 void TestPngBandEncoder::pixelsSurviveAnyBands()
@@ -61,15 +82,8 @@ void TestPngBandEncoder::pixelsSurviveAnyBands()
     QImage image = sampleImage(size, quint32(size.width() * 7919 + size.height()));
     image.setDotsPerMeterX(2835);
     image.setDotsPerMeterY(2835);
-    QByteArray file;
     int pieces = 0;
-    PngBandEncoder encoder(size, 2835, 2835, [&](const QByteArray& bytes) {
-        file += bytes;
-        ++pieces;
-    });
-    for (int top = 0; top < size.height(); top += bandRows)
-        encoder.addRows(image.copy(0, top, size.width(), std::min(bandRows, size.height() - top)));
-    QVERIFY(encoder.finish());
+    const QByteArray file = encoded(image, bandRows, &pieces);
     QVERIFY(pieces >= 1);
     const QImage back = decoded(file);
     QCOMPARE(back.size(), size);
@@ -78,20 +92,67 @@ void TestPngBandEncoder::pixelsSurviveAnyBands()
     QCOMPARE(decoded(PngBandEncoder::encode(image)), back);
 }
 
+// Bands are compressed in whatever order the threads take them; the pieces must still
+// land in order, each primed with the one before it.
+void TestPngBandEncoder::fileDoesNotDependOnThreads()
+{
+    const QImage image = sampleImage(QSize(200, 900), 11);
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    pool->setMaxThreadCount(1);
+    const QByteArray alone = encoded(image, 7);
+    pool->setMaxThreadCount(std::max(threads, 4));
+    const QByteArray together = encoded(image, 7);
+    pool->setMaxThreadCount(threads);
+    QVERIFY(!alone.isEmpty());
+    QVERIFY(alone == together);
+    QVERIFY(decoded(alone) == image);
+}
+
 void TestPngBandEncoder::missingRowsGiveNoFile()
 {
     const QImage image = sampleImage(QSize(20, 10), 5);
     QByteArray file;
-    const auto collect = [&file](const QByteArray& bytes) { file += bytes; };
-    PngBandEncoder encoder(image.size(), 0, 0, collect);
-    encoder.addRows(image.copy(0, 0, 20, 9));
-    QVERIFY(!encoder.finish());
+    const auto collect = [&file](const QByteArray& bytes) {
+        file += bytes;
+        return true;
+    };
+    const auto shortOf = [&image](int missingFrom) {
+        return [&image, missingFrom](int top, int count) {
+            return top + count > missingFrom ? QImage() : image.copy(0, top, image.width(), count);
+        };
+    };
+    QVERIFY(!PngBandEncoder(image.size(), 0, 0, collect).write(shortOf(9), 3));
     QVERIFY(!file.contains("IEND"));
-    PngBandEncoder wrongWidth(image.size(), 0, 0, collect);
-    wrongWidth.addRows(sampleImage(QSize(19, 10), 5));
-    QVERIFY(!wrongWidth.finish());
+    QVERIFY(!PngBandEncoder(image.size(), 0, 0, collect).write(shortOf(2), 3));
+    QVERIFY(!file.contains("IEND"));
+    const QImage narrower = sampleImage(QSize(19, 10), 5);
+    QVERIFY(!PngBandEncoder(image.size(), 0, 0, collect).write([&narrower](int top, int count) {
+        return narrower.copy(0, top, narrower.width(), count);
+    }));
     QVERIFY(!file.contains("IEND"));
     QVERIFY(PngBandEncoder::encode(QImage()).isEmpty());
+}
+
+// A sink that fails (a full disk) ends the encoding: no further bands are fetched once
+// the ones under way are done, and no file end is written.
+void TestPngBandEncoder::refusingSinkStopsEncoding()
+{
+    const QImage image = sampleImage(QSize(16, 4000), 3);
+    QByteArray file;
+    int accepted = 0;
+    PngBandEncoder encoder(image.size(), 0, 0, [&](const QByteArray& bytes) {
+        file += bytes;
+        return ++accepted < 3;
+    });
+    std::atomic<int> fetched{0};
+    QVERIFY(!encoder.write([&](int top, int count) {
+        ++fetched;
+        return image.copy(0, top, image.width(), count);
+    }, 1));
+    QCOMPARE(accepted, 3);
+    QVERIFY(!file.contains("IEND"));
+    QVERIFY2(fetched < 1000, qPrintable(QString::number(fetched)));
 }
 
 QTEST_GUILESS_MAIN(TestPngBandEncoder)

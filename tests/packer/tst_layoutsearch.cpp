@@ -43,6 +43,7 @@ private slots:
     void fixedSizeConflicts_data();
     void fixedSizeConflicts();
     void findsSmallestPotTexture();
+    void potTakesTheFirstSizeInOrderThatHoldsEverything();
     void shrinksFreeSpace();
     void unchangedLayoutIsNotSearchedAgain();
     void newFileVersionIsAnsweredFromCache();
@@ -51,6 +52,7 @@ private slots:
     void abortedSearchReturns();
     void unknownDataFormat();
     void spritesThatNeverFitAreReported();
+    void layoutDoesNotDependOnEarlierLayouts();
 
 private:
     OneFormat m_formats;
@@ -105,6 +107,32 @@ Settings* settingsFor(int constraints, int outputFormat, bool wordAligned, bool 
 QSize textureSize(const PackedResult& result)
 {
     return result.textures().isEmpty() ? QSize() : result.textures().first().size();
+}
+
+// "name x,y r" of every placed sprite, sorted.
+QStringList placements(const PackedResult& result)
+{
+    QStringList lines;
+    for (const PackedTexture& texture : result.textures()) {
+        for (const PackedSprite& sprite : texture.sprites()) {
+            lines.append(QStringLiteral("%1 %2,%3 %4")
+                             .arg(sprite.name())
+                             .arg(sprite.position().x())
+                             .arg(sprite.position().y())
+                             .arg(sprite.isRotated() ? 1 : 0));
+        }
+    }
+    lines.sort();
+    return lines;
+}
+
+QList<QSize> variedSizes(int count, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    QList<QSize> sizes;
+    for (int i = 0; i < count; ++i)
+        sizes.append(QSize(random.bounded(4, 60), random.bounded(4, 60)));
+    return sizes;
 }
 
 } // namespace
@@ -164,6 +192,24 @@ void TestLayoutSearch::findsSmallestPotTexture()
     QCOMPARE(result.totalArea(), quint64(64 * 64));
     for (const PackedSprite& sprite : result.textures().first().sprites())
         QCOMPARE(sprite.textureSize(), textureSize(result));
+}
+
+void TestLayoutSearch::potTakesTheFirstSizeInOrderThatHoldsEverything()
+{
+    QScopedPointer<Settings> settings(settingsFor(AlgorithmSettings::POT, 0, false, false));
+    settings->setAllowRotation(false);
+    // 16 x 32 comes first among the sizes of the smallest area that may hold them.
+    const QList<Sprite> squares = makeSprites({QSize(16, 16), QSize(16, 16)});
+    LayoutSearch first;
+    QCOMPARE(textureSize(first.layout(settings.data(), squares, squares, 1, nullptr)), QSize(16, 32));
+    QCOMPARE(first.algorithmRuns(), 1);
+
+    // Too wide for 32 x 64, the first size of their smallest area; 64 x 32 is next.
+    const QList<Sprite> wide = makeSprites({QSize(60, 10), QSize(60, 10)});
+    LayoutSearch next;
+    const PackedResult result = next.layout(settings.data(), wide, wide, 1, nullptr);
+    QCOMPARE(textureSize(result), QSize(64, 32));
+    QVERIFY(result.allPacked());
 }
 
 void TestLayoutSearch::shrinksFreeSpace()
@@ -290,6 +336,25 @@ void TestLayoutSearch::spritesThatNeverFitAreReported()
     QCOMPARE(result.notPacked().first().name(), QStringLiteral("s000"));
     // Nothing holds every sprite, so the smallest texture that leaves out only one wins.
     QCOMPARE(result.totalArea(), quint64(32 * 16));
+}
+
+void TestLayoutSearch::layoutDoesNotDependOnEarlierLayouts()
+{
+    // Runs that may stop at the first heuristic placing everything (while shrinking the
+    // free space) and runs that pick the tightest of all heuristics share one cache; a
+    // size shrunk to first and then given as the fixed size must not be answered with
+    // the other kind of run.
+    QScopedPointer<Settings> settings(settingsFor(AlgorithmSettings::AnySize, 0, false, false));
+    settings->setAllowRotation(true);
+    const QList<Sprite> sprites = makeSprites(variedSizes(20, 31));
+    LayoutSearch warm;
+    const QSize shrunk = textureSize(warm.layout(settings.data(), sprites, sprites, 1, nullptr));
+    settings->setFixedTextureSize(shrunk);
+    const PackedResult again = warm.layout(settings.data(), sprites, sprites, 1, nullptr);
+    LayoutSearch fresh;
+    const PackedResult first = fresh.layout(settings.data(), sprites, sprites, 1, nullptr);
+    QCOMPARE(textureSize(again), shrunk);
+    QCOMPARE(placements(again), placements(first));
 }
 
 QTEST_GUILESS_MAIN(TestLayoutSearch)

@@ -11,7 +11,7 @@
 #include <QFileInfo>
 #include <QImageWriter>
 
-#include <algorithm>
+#include <atomic>
 
 namespace {
 
@@ -69,22 +69,26 @@ void ImageExporterPng::write(const Settings* settings, const PackedTexture& text
 bool ImageExporterPng::encodePng(const Settings* settings, const PackedTexture& texture, AtomicFileWriter::Piecewise& file)
 {
     // Alpha bleeding spreads colour across the whole sheet; otherwise the sheet is
-    // composed and encoded a band at a time and never held whole.
+    // composed a band at a time on the encoder's threads and never held whole.
     const QSize size = texture.size();
     const int resolution = dotsPerMetre(settings->dpi());
-    PngBandEncoder encoder(size, resolution, resolution, [&file](const QByteArray& bytes) { file.append(bytes); });
-    const int bandRows = std::max(8, (1 << 18) / (4 * std::max(1, size.width())));
+    // Once the disk refuses a piece, the rest of the sheet would be encoded for nothing.
+    PngBandEncoder encoder(size, resolution, resolution, [&file](const QByteArray& bytes) {
+        file.append(bytes);
+        return !file.hasFailed();
+    });
     const QImage bled = settings->reduceBorderArtifacts() ? prepareImage(settings, texture) : QImage();
     const SheetComposer composer(texture, backgroundColour(settings));
-    // Once the disk refuses a piece, the rest of the sheet would be encoded for nothing.
-    for (int top = 0; top < size.height() && !file.hasFailed(); top += bandRows) {
-        const int rows = std::min(bandRows, size.height() - top);
-        const QImage band = bled.isNull() ? composer.rows(top, rows) : bled.copy(0, top, size.width(), rows);
-        if (band.isNull())
-            throw Error(53, QStringLiteral("Out of memory"));
-        encoder.addRows(band);
-    }
-    return encoder.finish();
+    std::atomic<bool> outOfMemory{false};
+    const bool complete = encoder.write([&](int top, int count) {
+        const QImage rows = bled.isNull() ? composer.rows(top, count) : bled.copy(0, top, size.width(), count);
+        if (rows.isNull())
+            outOfMemory = true;
+        return rows;
+    });
+    if (outOfMemory)
+        throw Error(53, QStringLiteral("Out of memory"));
+    return complete;
 }
 
 void ImageExporterPng::writePng(const Settings* settings, const PackedTexture& texture)

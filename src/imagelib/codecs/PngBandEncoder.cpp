@@ -1,95 +1,52 @@
 #include "PngBandEncoder.h"
 
+#include "PngRowFilter.h"
+
 #include <QThreadPool>
+#include <QVector>
 #include <QtConcurrent>
 #include <QtEndian>
 
 #include <zlib.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <initializer_list>
 
 namespace {
 
-// Level 8 keeps the file within a fraction of a percent of level 9 at a third of the time.
-constexpr int CompressionLevel = 8;
+// zlib level 7 with level 8's lazy matching and a larger hash table (memory level 9):
+// on real sheets the file stays within half a percent of level 9 (within 1% on noisy
+// ones) at a fifth of its time; level 8 costs twice as much for a few tenths of a percent.
+constexpr int CompressionLevel = 7;
+constexpr int MemoryLevel = 9;
+constexpr int GoodLength = 32;
+constexpr int MaxLazy = 128;
+constexpr int NiceLength = 258;
+constexpr int MaxChain = 256;
 constexpr int WindowSize = 32768;
 
-enum Filter { None = 0, Sub = 1, Up = 2, Average = 3, Paeth = 4 };
+// Bands of about a mebibyte, at least four per thread, never much smaller than the
+// window that primes each of them.
+constexpr int LargeBandBytes = 1 << 20;
+constexpr int SmallBandBytes = 2 * WindowSize;
+constexpr int BandsPerThread = 4;
 
-int paethPredictor(int a, int b, int c)
+int ceilDiv(qint64 a, qint64 b)
 {
-    const int p = a + b - c;
-    const int pa = std::abs(p - a);
-    const int pb = std::abs(p - b);
-    const int pc = std::abs(p - c);
-    if (pa <= pb && pa <= pc)
-        return a;
-    return pb <= pc ? b : c;
+    return int((a + b - 1) / b);
 }
 
-// RGBA bytes of one row of a 32-bit ARGB image.
-void toRgba(const QRgb* pixels, int width, uchar* out)
+// Filtered rows [first, first + count) of an RGBA image; above is the row above the first.
+QByteArray filterRows(const QImage& rgba, int first, int count, const uchar* above)
 {
-    for (int x = 0; x < width; ++x) {
-        const QRgb p = pixels[x];
-        out[4 * x] = uchar(qRed(p));
-        out[4 * x + 1] = uchar(qGreen(p));
-        out[4 * x + 2] = uchar(qBlue(p));
-        out[4 * x + 3] = uchar(qAlpha(p));
-    }
-}
-
-// Filters one row into out (without the filter byte); returns the sum of the filtered
-// bytes read as signed values, the usual measure for choosing a row's filter.
-template<int filter>
-quint64 filterRow(const uchar* row, const uchar* previous, int length, uchar* out)
-{
-    constexpr int bpp = 4;
-    quint64 sum = 0;
-    for (int i = 0; i < length; ++i) {
-        const int a = i >= bpp ? row[i - bpp] : 0;
-        const int b = previous[i];
-        int predicted = 0;
-        if (filter == Sub)
-            predicted = a;
-        else if (filter == Up)
-            predicted = b;
-        else if (filter == Average)
-            predicted = (a + b) / 2;
-        else if (filter == Paeth)
-            predicted = paethPredictor(a, b, i >= bpp ? previous[i - bpp] : 0);
-        const uchar value = uchar(row[i] - predicted);
-        out[i] = value;
-        sum += value < 128 ? value : 256 - value;
-    }
-    return sum;
-}
-
-// The filtered rows: per row the filter byte and the row filtered with the filter of
-// the smallest sum (the earlier filter on a tie). previous is the row above the first.
-QByteArray filterRows(const uchar* rows, int count, const uchar* previous, int rowLength)
-{
-    using RowFilter = quint64 (*)(const uchar*, const uchar*, int, uchar*);
-    static const RowFilter filters[] = {filterRow<Sub>, filterRow<Up>, filterRow<Average>, filterRow<Paeth>};
+    const int rowLength = rgba.width() * 4;
     QByteArray filtered(count * (rowLength + 1), Qt::Uninitialized);
-    QByteArray trial(rowLength, Qt::Uninitialized);
     auto* out = reinterpret_cast<uchar*>(filtered.data());
-    for (int r = 0; r < count; ++r) {
-        const uchar* row = rows + qsizetype(r) * rowLength;
-        const uchar* above = r == 0 ? previous : row - rowLength;
-        uchar* target = out + qsizetype(r) * (rowLength + 1);
-        quint64 bestSum = filterRow<None>(row, above, rowLength, target + 1);
-        target[0] = None;
-        for (int filter = Sub; filter <= Paeth; ++filter) {
-            const quint64 sum = filters[filter - 1](row, above, rowLength, reinterpret_cast<uchar*>(trial.data()));
-            if (sum < bestSum) {
-                bestSum = sum;
-                target[0] = uchar(filter);
-                std::copy_n(trial.constData(), rowLength, reinterpret_cast<char*>(target + 1));
-            }
-        }
+    for (int y = first; y < first + count; ++y) {
+        const uchar* row = rgba.constScanLine(y);
+        PngRowFilter::filterRow(row, above, rowLength, out);
+        above = row;
+        out += rowLength + 1;
     }
     return filtered;
 }
@@ -99,7 +56,9 @@ QByteArray filterRows(const uchar* rows, int count, const uchar* previous, int r
 QByteArray deflatePiece(const QByteArray& data, const QByteArray& dictionary, bool last)
 {
     z_stream stream{};
-    deflateInit2(&stream, CompressionLevel, Z_DEFLATED, -15, 8, Z_FILTERED);
+    if (deflateInit2(&stream, CompressionLevel, Z_DEFLATED, -15, MemoryLevel, Z_FILTERED) != Z_OK)
+        return QByteArray();
+    deflateTune(&stream, GoodLength, MaxLazy, NiceLength, MaxChain);
     if (!dictionary.isEmpty())
         deflateSetDictionary(&stream, reinterpret_cast<const Bytef*>(dictionary.constData()), uInt(dictionary.size()));
     QByteArray out(int(deflateBound(&stream, uLong(data.size()))) + 16, Qt::Uninitialized);
@@ -107,8 +66,9 @@ QByteArray deflatePiece(const QByteArray& data, const QByteArray& dictionary, bo
     stream.avail_in = uInt(data.size());
     stream.next_out = reinterpret_cast<Bytef*>(out.data());
     stream.avail_out = uInt(out.size());
-    deflate(&stream, last ? Z_FINISH : Z_SYNC_FLUSH);
-    out.truncate(int(stream.total_out));
+    const int result = deflate(&stream, last ? Z_FINISH : Z_SYNC_FLUSH);
+    const bool complete = last ? result == Z_STREAM_END : result == Z_OK && stream.avail_in == 0;
+    out.truncate(complete ? int(stream.total_out) : 0);
     deflateEnd(&stream);
     return out;
 }
@@ -140,135 +100,121 @@ QByteArray bigEndianWords(std::initializer_list<quint32> words)
 
 } // namespace
 
-struct PngBandEncoder::Band
-{
-    QByteArray rows;      // RGBA rows of the band
-    QByteArray tail;      // RGBA rows just above the band
-    bool tailStartsImage; // the tail begins at the image's first row, else its first row is context only
-    bool last;
-};
-
 PngBandEncoder::PngBandEncoder(const QSize& size, int dotsPerMetreX, int dotsPerMetreY, Sink sink)
     : m_size(size)
+    , m_dotsPerMetreX(dotsPerMetreX)
+    , m_dotsPerMetreY(dotsPerMetreY)
     , m_sink(std::move(sink))
-    , m_maxPending(QThreadPool::globalInstance()->maxThreadCount() + 1)
 {
-    m_file = QByteArray("\x89PNG\r\n\x1a\n", 8);
-    QByteArray header = bigEndianWords({quint32(size.width()), quint32(size.height())});
+}
+
+QByteArray PngBandEncoder::fileStart() const
+{
+    QByteArray file("\x89PNG\r\n\x1a\n", 8);
+    QByteArray header = bigEndianWords({quint32(m_size.width()), quint32(m_size.height())});
     header.append(char(8)); // bits per channel
     header.append(char(6)); // RGBA
     header.append(3, '\0'); // deflate, adaptive filtering, no interlace
-    appendChunk(m_file, "IHDR", header);
-    if (dotsPerMetreX > 0 || dotsPerMetreY > 0)
-        appendChunk(m_file, "pHYs", bigEndianWords({quint32(dotsPerMetreX), quint32(dotsPerMetreY)}) + QByteArray(1, 1));
+    appendChunk(file, "IHDR", header);
+    if (m_dotsPerMetreX > 0 || m_dotsPerMetreY > 0)
+        appendChunk(file, "pHYs", bigEndianWords({quint32(m_dotsPerMetreX), quint32(m_dotsPerMetreY)}) + QByteArray(1, 1));
     static const char zlibHeader[2] = {0x78, char(0xda)};
-    appendChunk(m_file, "IDAT", QByteArray(zlibHeader, 2));
+    appendChunk(file, "IDAT", QByteArray(zlibHeader, 2));
+    return file;
 }
 
-PngBandEncoder::~PngBandEncoder()
+int PngBandEncoder::automaticBandRows() const
 {
-    for (QFuture<Piece>& piece : m_pending)
-        piece.waitForFinished();
+    const qint64 rowLength = qint64(m_size.width()) * 4;
+    const int threads = std::max(1, QThreadPool::globalInstance()->maxThreadCount());
+    const int spread = ceilDiv(m_size.height(), qint64(BandsPerThread) * threads);
+    return std::max(ceilDiv(SmallBandBytes, rowLength), std::min(ceilDiv(LargeBandBytes, rowLength), spread));
 }
 
-PngBandEncoder::Piece PngBandEncoder::compressBand(const Band& band, int rowLength)
-{
-    const QByteArray zeros(rowLength, '\0');
-    const auto* zeroRow = reinterpret_cast<const uchar*>(zeros.constData());
-    const auto* tail = reinterpret_cast<const uchar*>(band.tail.constData());
-    const int tailRows = band.tail.size() / rowLength;
-    QByteArray dictionary;
-    if (tailRows > 0) {
-        const int first = band.tailStartsImage ? 0 : 1;
-        const uchar* context = band.tailStartsImage ? zeroRow : tail;
-        dictionary = filterRows(tail + qsizetype(first) * rowLength, tailRows - first, context, rowLength).right(WindowSize);
-    }
-    const uchar* above = tailRows > 0 ? tail + qsizetype(tailRows - 1) * rowLength : zeroRow;
-    const QByteArray filtered = filterRows(reinterpret_cast<const uchar*>(band.rows.constData()),
-                                           band.rows.size() / rowLength, above, rowLength);
-    Piece piece;
-    piece.adler = adler32(1, reinterpret_cast<const Bytef*>(filtered.constData()), uInt(filtered.size()));
-    piece.length = filtered.size();
-    piece.data = deflatePiece(filtered, dictionary, band.last);
-    return piece;
-}
-
-void PngBandEncoder::addRows(const QImage& rows)
+PngBandEncoder::Piece PngBandEncoder::compressBand(const RowSource& source, int top, int count) const
 {
     const int width = m_size.width();
     const int rowLength = width * 4;
-    const int count = std::min(rows.height(), m_size.height() - m_rowsAdded);
-    if (count <= 0 || rows.width() != width)
-        return;
-    const QImage source = rows.format() == QImage::Format_ARGB32 ? rows : rows.convertToFormat(QImage::Format_ARGB32);
-    Band band;
-    band.rows = QByteArray(count * rowLength, Qt::Uninitialized);
-    for (int y = 0; y < count; ++y)
-        toRgba(reinterpret_cast<const QRgb*>(source.constScanLine(y)), width,
-               reinterpret_cast<uchar*>(band.rows.data()) + qsizetype(y) * rowLength);
-    band.tail = m_tail;
-    band.tailStartsImage = m_tailStartsImage;
-    m_rowsAdded += count;
-    band.last = m_rowsAdded == m_size.height();
-    m_handOver.give();
-    m_pending.append(QtConcurrent::run([handOver = &m_handOver, band, rowLength] {
-        handOver->take();
-        Piece piece = compressBand(band, rowLength);
-        handOver->giveBack();
-        return piece;
-    }));
+    // The rows above the band whose filtered bytes fill the window, and one more above
+    // them that is only their filter's context (unless they start at the image's top).
+    const int contextRows = std::min(top, ceilDiv(WindowSize, rowLength + 1) + 1);
+    const QImage block = source(top - contextRows, contextRows + count);
+    if (block.isNull() || block.width() != width || block.height() != contextRows + count)
+        return Piece();
+    const QImage rgba = block.convertToFormat(QImage::Format_RGBA8888);
+    if (rgba.isNull())
+        return Piece();
 
-    // The next band's dictionary is the end of this one's filtered bytes: the tail keeps
-    // enough rows for it, and one more row as the context of the first.
-    const int tailRows = (WindowSize + rowLength) / (rowLength + 1) + 1;
-    m_tail.append(band.rows);
-    const int extra = m_tail.size() / rowLength - tailRows;
-    if (extra > 0) {
-        m_tail.remove(0, extra * rowLength);
-        m_tailStartsImage = false;
+    const QByteArray zeros(rowLength, '\0');
+    const auto* zeroRow = reinterpret_cast<const uchar*>(zeros.constData());
+    QByteArray dictionary;
+    if (contextRows > 0) {
+        const bool startsImage = contextRows == top;
+        const int first = startsImage ? 0 : 1;
+        dictionary = filterRows(rgba, first, contextRows - first, startsImage ? zeroRow : rgba.constScanLine(0))
+                         .right(WindowSize);
     }
-    collectFinished(false);
+    const uchar* above = contextRows > 0 ? rgba.constScanLine(contextRows - 1) : zeroRow;
+    const QByteArray filtered = filterRows(rgba, contextRows, count, above);
+
+    Piece piece;
+    piece.adler = adler32(1, reinterpret_cast<const Bytef*>(filtered.constData()), uInt(filtered.size()));
+    piece.length = filtered.size();
+    piece.data = deflatePiece(filtered, dictionary, top + count == m_size.height());
+    piece.complete = !piece.data.isEmpty();
+    return piece;
 }
 
-void PngBandEncoder::collectFinished(bool all)
+bool PngBandEncoder::write(const RowSource& source, int bandRows)
 {
-    while (!m_pending.isEmpty() && (all || m_pending.size() > m_maxPending || m_pending.first().isFinished())) {
-        const Piece piece = m_pending.first().result();
-        m_handOver.takeBack();
-        m_pending.removeFirst();
-        if (!piece.data.isEmpty())
-            appendChunk(m_file, "IDAT", piece.data);
-        m_adler = adler32_combine(m_adler, piece.adler, z_off_t(piece.length));
-    }
-    passOn();
-}
-
-void PngBandEncoder::passOn()
-{
-    if (m_file.isEmpty())
-        return;
-    m_sink(m_file);
-    m_file.clear();
-}
-
-bool PngBandEncoder::finish()
-{
-    collectFinished(true);
-    if (m_rowsAdded != m_size.height() || m_size.isEmpty())
+    if (m_size.isEmpty() || !m_sink(fileStart()))
         return false;
-    appendChunk(m_file, "IDAT", bigEndianWords({m_adler}));
-    appendChunk(m_file, "IEND", QByteArray());
-    passOn();
-    return true;
+    const int rowsPerBand = bandRows > 0 ? bandRows : automaticBandRows();
+    const int bandCount = ceilDiv(m_size.height(), rowsPerBand);
+    // Enough bands under way that no thread waits while the oldest is written out, few
+    // enough that finished pieces do not pile up behind a slow one.
+    const int maxAhead = 2 * std::max(1, QThreadPool::globalInstance()->maxThreadCount());
+    QVector<QFuture<Piece>> bands;
+    bands.reserve(bandCount);
+    bool going = true;
+    quint32 adler = 1;
+    for (int written = 0; written < bands.size() || (going && written < bandCount); ++written) {
+        while (going && bands.size() < bandCount && bands.size() - written < maxAhead) {
+            const int top = bands.size() * rowsPerBand;
+            const int count = std::min(rowsPerBand, m_size.height() - top);
+            m_handOver.give();
+            bands.append(QtConcurrent::run([this, &source, top, count] {
+                m_handOver.take();
+                Piece piece = compressBand(source, top, count);
+                m_handOver.giveBack();
+                return piece;
+            }));
+        }
+        const Piece piece = bands[written].result();
+        m_handOver.takeBack();
+        bands[written] = QFuture<Piece>();
+        if (!going)
+            continue;
+        QByteArray chunk;
+        appendChunk(chunk, "IDAT", piece.data);
+        going = piece.complete && m_sink(chunk);
+        adler = adler32_combine(adler, piece.adler, z_off_t(piece.length));
+    }
+    if (!going)
+        return false;
+    QByteArray end;
+    appendChunk(end, "IDAT", bigEndianWords({adler}));
+    appendChunk(end, "IEND", QByteArray());
+    return m_sink(end);
 }
 
 QByteArray PngBandEncoder::encode(const QImage& image)
 {
     QByteArray file;
-    PngBandEncoder encoder(image.size(), image.dotsPerMeterX(), image.dotsPerMeterY(),
-                           [&file](const QByteArray& bytes) { file += bytes; });
-    constexpr int BandRows = 64;
-    for (int y = 0; y < image.height(); y += BandRows)
-        encoder.addRows(image.copy(0, y, image.width(), std::min(BandRows, image.height() - y)));
-    return encoder.finish() ? file : QByteArray();
+    PngBandEncoder encoder(image.size(), image.dotsPerMeterX(), image.dotsPerMeterY(), [&file](const QByteArray& bytes) {
+        file += bytes;
+        return true;
+    });
+    const bool complete = encoder.write([&image](int top, int count) { return image.copy(0, top, image.width(), count); });
+    return complete ? file : QByteArray();
 }

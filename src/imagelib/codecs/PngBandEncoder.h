@@ -3,58 +3,52 @@
 #include "imagelib/ThreadHandOver.h"
 
 #include <QByteArray>
-#include <QFuture>
 #include <QImage>
-#include <QList>
 #include <QSize>
 
 #include <functional>
 
 // Writes a 32-bit image as an 8-bit RGBA PNG, band by band from the top, so that the
-// whole image never has to exist at once. Each band's rows are filtered (per row the
-// filter with the smallest sum of absolute differences) and compressed on the thread
-// pool as a piece of one zlib stream, primed with the end of the band before it, so
-// the file stays about as small as a single-threaded encoder's.
+// whole image never has to exist at once. Every band is fetched, filtered and compressed
+// on the thread pool as a piece of one zlib stream, primed with the end of the band
+// before it, so the file stays about as small as a single-threaded encoder's; the pieces
+// go to the sink in order while later bands are still being compressed.
 class PngBandEncoder
 {
 public:
-    // Receives the file's bytes in order, a few chunks at a time.
-    using Sink = std::function<void(const QByteArray&)>;
+    // Receives the file's bytes in order, a few chunks at a time; false stops the encoding.
+    using Sink = std::function<bool(const QByteArray&)>;
+    // Rows [top, top + count) of the image, as wide as the image. Called on pool threads,
+    // several at once; a null image stops the encoding.
+    using RowSource = std::function<QImage(int top, int count)>;
 
     PngBandEncoder(const QSize& size, int dotsPerMetreX, int dotsPerMetreY, Sink sink);
-    ~PngBandEncoder();
     PngBandEncoder(const PngBandEncoder&) = delete;
     PngBandEncoder& operator=(const PngBandEncoder&) = delete;
 
-    // The next rows of the image, as wide as the image.
-    void addRows(const QImage& rows);
-    // Hands the rest of the file to the sink; false (and the file is incomplete) when
-    // fewer rows than the image's height were added.
-    bool finish();
+    // Hands the whole file to the sink, bandRows rows per band (0: a size that keeps every
+    // core busy). False, and the file is incomplete, when the image is empty or the source
+    // or the sink stopped the encoding.
+    bool write(const RowSource& source, int bandRows = 0);
 
     // The whole file; empty for an empty image.
     static QByteArray encode(const QImage& image);
 
 private:
-    struct Band;
     struct Piece
     {
+        bool complete = false;
         QByteArray data;
         quint32 adler = 1;
         qint64 length = 0;
     };
-    static Piece compressBand(const Band& band, int rowLength);
-    void collectFinished(bool all);
-    void passOn();
+    Piece compressBand(const RowSource& source, int top, int count) const;
+    int automaticBandRows() const;
+    QByteArray fileStart() const;
 
     QSize m_size;
-    int m_rowsAdded = 0;
-    QByteArray m_tail; // the last RGBA rows added
-    bool m_tailStartsImage = true;
-    quint32 m_adler = 1;
-    QList<QFuture<Piece>> m_pending; // compressed bands, in order
-    ThreadHandOver m_handOver;
-    QByteArray m_file; // chunks not yet handed to the sink
+    int m_dotsPerMetreX;
+    int m_dotsPerMetreY;
     Sink m_sink;
-    int m_maxPending;
+    ThreadHandOver m_handOver;
 };

@@ -184,70 +184,61 @@ QList<int> LayoutSearch::candidateLengths(int minimum, int maximum)
 PackedResult LayoutSearch::search(const Algorithm* algorithm, PackerInput& input, const QList<QSize>& sizes,
                                   const Abortable* job)
 {
-    // The sizes of one area are all needed before the next area is looked at, so they
-    // run together on the thread pool; the results are then taken in order, exactly as
-    // if each had been run when its turn came. Larger areas are not run ahead: once an
-    // area holds every sprite they can never be chosen.
+    // Sizes are taken by area, smallest first; larger areas are never run once an area
+    // holds every sprite. Under POT the first size, in order, that holds every sprite
+    // wins: the first size of an area runs alone, and only when it fails do the others
+    // of that area run, side by side. Otherwise every size of an area is compared, so
+    // they all run side by side at once.
+    const bool firstCompleteWins = m_sizeConstraints == AlgorithmSettings::POT;
     const auto areaOf = [&sizes](int index) { return qint64(sizes.at(index).width()) * sizes.at(index).height(); };
-    QVector<PackedResult> results(sizes.size());
-    QVector<bool> computed(sizes.size(), false);
-    const auto resultAt = [&](int index) {
-        if (!computed.at(index)) {
-            int end = index;
-            while (end < sizes.size() && areaOf(end) == areaOf(index))
-                ++end;
-            runBatch(algorithm, input, sizes, index, end, results, computed);
-        }
-        return results.at(index);
-    };
-
     PackedResult best;
+    const auto holdsEverySprite = [&best] { return !best.isEmpty() && best.allPacked(); };
     int index = 0;
-    while (index < sizes.size()) {
-        if (isAborted(job) || (!best.isEmpty() && best.allPacked()))
-            break;
-        const qint64 area = qint64(sizes.at(index).width()) * sizes.at(index).height();
-        bool done = false;
-        for (; index < sizes.size() && qint64(sizes.at(index).width()) * sizes.at(index).height() == area; ++index) {
-            if (done)
-                continue;
-            const PackedResult result = resultAt(index);
+    while (index < sizes.size() && !isAborted(job) && !holdsEverySprite()) {
+        int end = index;
+        while (end < sizes.size() && areaOf(end) == areaOf(index))
+            ++end;
+        const int first = index;
+        if (!firstCompleteWins)
+            runSideBySide(algorithm, input, sizes.mid(first, end - first));
+        for (; index < end; ++index) {
+            if (firstCompleteWins && index == first + 1)
+                runSideBySide(algorithm, input, sizes.mid(index, end - index));
+            input.setTextureSize(sizes.at(index));
+            const PackedResult result = tryLayout(algorithm, input);
             if (!best.isBetterThan(result))
                 best = result;
-            if (best.allPacked() && input.algorithmSettings()->sizeConstraints() == AlgorithmSettings::POT)
-                done = true;
+            if (firstCompleteWins && holdsEverySprite())
+                break;
         }
-        if (done)
-            break;
+        index = end;
     }
     return best;
 }
 
-void LayoutSearch::runBatch(const Algorithm* algorithm, const PackerInput& input, const QList<QSize>& sizes, int from,
-                            int to, QVector<PackedResult>& results, QVector<bool>& computed)
+void LayoutSearch::runSideBySide(const Algorithm* algorithm, const PackerInput& input, const QList<QSize>& sizes)
 {
-    struct Job
+    struct Run
     {
-        int index;
         PackerInput input;
         PackCacheKey key;
         PackedResult result;
     };
-    QVector<Job> misses;
-    for (int i = from; i < to; ++i) {
+    QVector<Run> runs;
+    for (const QSize& size : sizes) {
         PackerInput sized = input;
-        sized.setTextureSize(sizes.at(i));
-        const PackCacheKey key(algorithm->id(), sized);
-        computed[i] = findCachedRun(key, results[i]);
-        if (!computed.at(i))
-            misses.append(Job{i, sized, key, PackedResult()});
+        sized.setTextureSize(size);
+        PackCacheKey key(algorithm->id(), sized);
+        if (!m_cache.contains(key)
+            && std::none_of(runs.cbegin(), runs.cend(), [&](const Run& run) { return run.input.textureSize() == size; }))
+            runs.append(Run{sized, key, PackedResult()});
     }
-    parallelMap(misses, [algorithm](Job& job) { job.result = algorithm->pack(job.input); });
-    for (const Job& job : qAsConst(misses)) {
-        rememberRun(job.key, job.result);
-        results[job.index] = job.result;
-        computed[job.index] = true;
-    }
+    if (runs.size() > 1)
+        parallelMap(runs, [algorithm](Run& run) { run.result = algorithm->pack(run.input); });
+    else if (runs.size() == 1)
+        runs.first().result = algorithm->pack(runs.first().input);
+    for (const Run& run : qAsConst(runs))
+        rememberRun(run.key, run.result);
 }
 
 PackedResult LayoutSearch::optimizeFreeSpace(const Algorithm* algorithm, PackerInput& input, const PackedResult& start,
@@ -291,7 +282,7 @@ PackedResult LayoutSearch::shrinkWidth(const Abortable* job, const Algorithm* al
     if (size.width() <= 0 || size.height() <= 0)
         return start;
     const qint64 used = texture.area() - texture.freeArea();
-    return bisect(job, algorithm, input, start, threshold, used / size.height(), size.width(), false, [&](int width) {
+    return bisect(job, algorithm, input, start, threshold, Bisection(used / size.height(), size.width(), false, [this, size](int width) {
         int height = size.height();
         if (m_sizeConstraints == AlgorithmSettings::NPOT) {
             if (isPowerOfTwo(width))
@@ -303,8 +294,8 @@ PackedResult LayoutSearch::shrinkWidth(const Abortable* job, const Algorithm* al
             width = m_fixedTextureSize.width();
         if (m_forceSquared)
             height = width;
-        return qMakePair(QSize(width, height), width);
-    });
+        return qMakePair(constrainSize(QSize(width, height)), width);
+    }));
 }
 
 PackedResult LayoutSearch::shrinkHeight(const Abortable* job, const Algorithm* algorithm, PackerInput input,
@@ -318,69 +309,49 @@ PackedResult LayoutSearch::shrinkHeight(const Abortable* job, const Algorithm* a
         return start;
     const qint64 used = texture.area() - texture.freeArea();
     const qint64 high = areaLimit != 0 ? (areaLimit + size.width() - 1) / size.width() : size.height();
-    return bisect(job, algorithm, input, start, threshold, used / size.width(), high, true,
-                  [&](int height) { return qMakePair(QSize(size.width(), height), height); });
+    return bisect(job, algorithm, input, start, threshold,
+                  Bisection(used / size.width(), high, true, [this, size](int height) { return qMakePair(constrainSize(QSize(size.width(), height)), height); }));
 }
 
 PackedResult LayoutSearch::bisect(const Abortable* job, const Algorithm* algorithm, PackerInput& input,
-                                  const PackedResult& start, float threshold, qint64 low, qint64 high, bool roundUp,
-                                  const std::function<QPair<QSize, int>(int)>& sizeFor)
+                                  const PackedResult& start, float threshold, Bisection bisection)
 {
-    const auto lengthBetween = [roundUp](qint64 a, qint64 b) { return int((a + b + (roundUp ? 1 : 0)) / 2); };
+    const auto canGo = [&](const PackedResult& result) {
+        return result.freeAreaRatio() >= threshold && !isAborted(job) && !bisection.isFinished();
+    };
+    if (!canGo(start))
+        return start;
+    // The first step runs beside the longest lengths; when none of them gains, the pass
+    // ends at once: shorter lengths hardly ever gain, and finding that out step by
+    // step takes a round for every step.
+    const QSize startSize = start.textures().first().size();
+    const QList<QSize> firstRound
+        = QList<QSize>{bisection.nextSize()} + bisection.longestSizes(longestLengthsProbed, startSize);
+    runSideBySide(algorithm, input, firstRound);
+    bool anyGains = false;
+    for (int i = 0; i < firstRound.size() && !anyGains; ++i) {
+        input.setTextureSize(firstRound.at(i));
+        anyGains = tryLayout(algorithm, input).isBetterThan(start);
+    }
+    if (!anyGains)
+        return start;
+
+    // The steps of the next rounds run side by side, whichever way each turns out, so
+    // that one round decides several steps.
     PackedResult result = start;
-    QList<int> tried;
-    QHash<QPair<int, int>, PackedResult> ahead;
-    while (result.freeAreaRatio() >= threshold && !isAborted(job)) {
-        const QPair<QSize, int> candidate = sizeFor(lengthBetween(low, high));
-        const int length = candidate.second;
-        if (tried.contains(length))
-            break;
-        tried.append(length);
-        // Both steps that may follow are run beside this one.
-        QList<QSize> sizes{constrainSize(candidate.first)};
-        for (const QPair<QSize, int>& next : {sizeFor(lengthBetween(low, length)), sizeFor(lengthBetween(length, high))}) {
-            if (!tried.contains(next.second))
-                sizes.append(constrainSize(next.first));
-        }
-        runAhead(algorithm, input, sizes, ahead);
-        input.setTextureSize(sizes.first());
-        const PackedResult attempt = tryLayout(algorithm, input, &ahead);
-        if (attempt.isBetterThan(result)) {
+    while (canGo(result)) {
+        input.setTextureSize(bisection.nextSize());
+        if (!isCached(algorithm, input))
+            runSideBySide(algorithm, input, bisection.plannedSizes(stepsPerRound));
+        const PackedResult attempt = tryLayout(algorithm, input);
+        const bool gained = attempt.isBetterThan(result);
+        bisection.record(gained);
+        if (gained) {
             result = attempt;
             reportBestResult(result);
-            high = length;
-        } else {
-            low = length;
         }
     }
     return result;
-}
-
-void LayoutSearch::runAhead(const Algorithm* algorithm, const PackerInput& input, const QList<QSize>& sizes,
-                            QHash<QPair<int, int>, PackedResult>& ahead)
-{
-    struct Run
-    {
-        PackerInput input;
-        PackedResult result;
-    };
-    QVector<Run> runs;
-    for (const QSize& size : sizes) {
-        const QPair<int, int> key(size.width(), size.height());
-        PackerInput sized = input;
-        sized.setTextureSize(size);
-        PackedResult cached;
-        if (ahead.contains(key) || findCachedRun(PackCacheKey(algorithm->id(), sized), cached)
-            || std::any_of(runs.cbegin(), runs.cend(), [&](const Run& run) { return run.input.textureSize() == size; }))
-            continue;
-        runs.append(Run{sized, PackedResult()});
-    }
-    if (runs.size() > 1)
-        parallelMap(runs, [algorithm](Run& run) { run.result = algorithm->pack(run.input); });
-    else if (runs.size() == 1)
-        runs.first().result = algorithm->pack(runs.first().input);
-    for (const Run& run : qAsConst(runs))
-        ahead.insert(qMakePair(run.input.textureSize().width(), run.input.textureSize().height()), run.result);
 }
 
 QSize LayoutSearch::constrainSize(const QSize& size) const
@@ -431,17 +402,20 @@ QSize LayoutSearch::constrainSize(const QSize& size) const
     }
 }
 
-PackedResult LayoutSearch::tryLayout(const Algorithm* algorithm, const PackerInput& input,
-                                     const QHash<QPair<int, int>, PackedResult>* ahead)
+PackedResult LayoutSearch::tryLayout(const Algorithm* algorithm, const PackerInput& input)
 {
     const PackCacheKey key(algorithm->id(), input);
     PackedResult result;
     if (findCachedRun(key, result))
         return result;
-    const QPair<int, int> size(input.textureSize().width(), input.textureSize().height());
-    result = ahead && ahead->contains(size) ? ahead->value(size) : algorithm->pack(input);
+    result = algorithm->pack(input);
     rememberRun(key, result);
     return result;
+}
+
+bool LayoutSearch::isCached(const Algorithm* algorithm, const PackerInput& input) const
+{
+    return m_cache.contains(PackCacheKey(algorithm->id(), input));
 }
 
 bool LayoutSearch::findCachedRun(const PackCacheKey& key, PackedResult& result) const

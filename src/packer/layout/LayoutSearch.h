@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Bisection.h"
 #include "PackCacheKey.h"
 #include "packer/results/PackedResult.h"
 #include "packer/algorithms/PackerInput.h"
@@ -11,8 +12,6 @@
 #include <QSize>
 #include <QStringList>
 #include <QVector>
-
-#include <functional>
 
 class Abortable;
 class Algorithm;
@@ -54,26 +53,20 @@ private:
     bool takeSnapshot(const Settings* settings, const QList<Sprite>& allSprites);
     QList<QSize> candidateSizes(qint64 totalArea) const;
     PackedResult search(const Algorithm* algorithm, PackerInput& input, const QList<QSize>& sizes, const Abortable* job);
-    void runBatch(const Algorithm* algorithm, const PackerInput& input, const QList<QSize>& sizes, int from, int to,
-                  QVector<PackedResult>& results, QVector<bool>& computed);
+    // Runs the sizes that are not cached yet side by side and caches them.
+    void runSideBySide(const Algorithm* algorithm, const PackerInput& input, const QList<QSize>& sizes);
     PackedResult optimizeFreeSpace(const Algorithm* algorithm, PackerInput& input, const PackedResult& best,
                                    const Abortable* job);
     PackedResult shrinkWidth(const Abortable* job, const Algorithm* algorithm, PackerInput input,
                              const PackedResult& start, float threshold);
     PackedResult shrinkHeight(const Abortable* job, const Algorithm* algorithm, PackerInput input,
                               const PackedResult& start, float threshold, qint64 areaLimit);
-    // Halves the range [low, high] of one side's length until the free-area ratio drops
-    // below threshold or a length repeats; sizeFor gives the size and the length tried.
+    // Steps through bisection until the free-area ratio drops below threshold or the
+    // bisection ends.
     PackedResult bisect(const Abortable* job, const Algorithm* algorithm, PackerInput& input, const PackedResult& start,
-                        float threshold, qint64 low, qint64 high, bool roundUp,
-                        const std::function<QPair<QSize, int>(int)>& sizeFor);
-    // ahead holds runs already made for this input by texture size; a run taken from it
-    // counts and is cached as if it ran now.
-    PackedResult tryLayout(const Algorithm* algorithm, const PackerInput& input,
-                           const QHash<QPair<int, int>, PackedResult>* ahead = nullptr);
-    // Runs the sizes that are neither cached nor ahead yet side by side into ahead.
-    void runAhead(const Algorithm* algorithm, const PackerInput& input, const QList<QSize>& sizes,
-                  QHash<QPair<int, int>, PackedResult>& ahead);
+                        float threshold, Bisection bisection);
+    PackedResult tryLayout(const Algorithm* algorithm, const PackerInput& input);
+    bool isCached(const Algorithm* algorithm, const PackerInput& input) const;
     // A copy of the cached run for key; false when there is none.
     bool findCachedRun(const PackCacheKey& key, PackedResult& result) const;
     // Counts an algorithm run and keeps a copy of a cacheable result.
@@ -89,6 +82,14 @@ private:
             m_changed = true;
         }
     }
+
+    // Bisection steps decided by one round of runs side by side: 2 steps take 3 runs,
+    // 3 steps 7, which costs more on eight cores than the round saved.
+    static constexpr int stepsPerRound = 2;
+    // Longest lengths run beside a bisection's first step. One is enough where fitting
+    // grows steadily with the length, but near the limit a length may fit where a
+    // slightly longer one does not; three keep the layouts of the shorter search.
+    static constexpr int longestLengthsProbed = 3;
 
     bool m_changed = false;
     // Inputs of the last layout that ran.

@@ -43,6 +43,9 @@ public:
     bool forceSquared = false;
     bool forceWordAligned = false;
     int sizeConstraints = 0;
+    // A run that stops at the first heuristic placing every sprite may place them
+    // differently from one that picks the tightest of all heuristics.
+    bool stopWhenAllPlaced = false;
     mutable quint32 hash = 0;
 };
 
@@ -65,6 +68,7 @@ PackCacheKey::PackCacheKey(int algorithmId, const PackerInput& input)
     d->forceSquared = input.forceSquared();
     d->forceWordAligned = input.forceWordAligned();
     d->sizeConstraints = input.sizeConstraints();
+    d->stopWhenAllPlaced = input.stopWhenAllPlaced();
     const AlgorithmSettings* settings = input.algorithmSettings();
     if (algorithmId == AlgorithmSettings::Basic) {
         d->algorithmKey = QStringLiteral("Basic,%1,%2")
@@ -86,7 +90,8 @@ bool PackCacheKey::operator==(const PackCacheKey& other) const
     return d->allowRotation == other.d->allowRotation && d->borderPadding == other.d->borderPadding
         && d->shapePadding == other.d->shapePadding && d->textureSize == other.d->textureSize
         && d->forceSquared == other.d->forceSquared && d->forceWordAligned == other.d->forceWordAligned
-        && d->sizeConstraints == other.d->sizeConstraints && d->algorithmKey == other.d->algorithmKey
+        && d->sizeConstraints == other.d->sizeConstraints && d->stopWhenAllPlaced == other.d->stopWhenAllPlaced
+        && d->algorithmKey == other.d->algorithmKey
         && d->entries == other.d->entries;
 }
 
@@ -104,6 +109,7 @@ uint PackCacheKey::hash() const
     fold(d->forceSquared ? 1 : 0);
     fold(d->forceWordAligned ? 1 : 0);
     fold(quint32(d->sizeConstraints));
+    fold(d->stopWhenAllPlaced ? 1 : 0);
     for (const Entry& entry : qAsConst(d->entries)) {
         fold(quint32(entry.size.width()));
         fold(quint32(entry.size.height()));

@@ -6,8 +6,9 @@
 #include <QString>
 
 // Everything a layout-algorithm run depends on: the algorithm with its own settings,
-// the texture size, paddings and constraints, and every sprite's layout size, name,
-// serial number and aliases.
+// the texture size, paddings and constraints, whether the run may stop at the first
+// heuristic that places everything, and every sprite's layout size, name, serial
+// number and aliases.
 class PackCacheKey
 {
 public:

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QtGlobal>
+
+// PNG's adaptive row filtering for 8-bit RGBA rows: per row the filter whose output has
+// the smallest sum of magnitudes (the bytes read as signed values), the earlier filter
+// on a tie, the choice libpng makes.
+class PngRowFilter
+{
+public:
+    enum Type { None = 0, Sub = 1, Up = 2, Average = 3, Paeth = 4 };
+
+    // Writes the filter byte and the filtered row (rowLength bytes) to out; above is the
+    // row above, all zeros for the image's first row.
+    static void filterRow(const uchar* row, const uchar* above, int rowLength, uchar* out);
+
+private:
+    static quint64 costOf(Type type, const uchar* row, const uchar* above, int rowLength);
+    static void apply(Type type, const uchar* row, const uchar* above, int rowLength, uchar* out);
+};

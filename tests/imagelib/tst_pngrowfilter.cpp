@@ -1,0 +1,114 @@
+// PNG row filtering: every filter type is picked where it is the cheapest, by the same
+// measure and tie rule as libpng, and every filtered row unfilters to the row.
+#include "imagelib/codecs/PngRowFilter.h"
+
+#include <QRandomGenerator>
+#include <QVector>
+#include <QtTest>
+
+#include <cstdlib>
+
+namespace {
+
+using Row = QVector<uchar>;
+
+int paeth(int a, int b, int c)
+{
+    const int p = a + b - c;
+    const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+    if (pa <= pb && pa <= pc)
+        return a;
+    return pb <= pc ? b : c;
+}
+
+// The prediction of byte i of row by filter type, straight from the PNG format.
+int predicted(int type, const Row& row, const Row& above, int i)
+{
+    const int a = i >= 4 ? row[i - 4] : 0;
+    const int b = above[i];
+    const int c = i >= 4 ? above[i - 4] : 0;
+    switch (type) {
+    case 1:
+        return a;
+    case 2:
+        return b;
+    case 3:
+        return (a + b) / 2;
+    case 4:
+        return paeth(a, b, c);
+    default:
+        return 0;
+    }
+}
+
+int expectedType(const Row& row, const Row& above)
+{
+    int best = 0;
+    quint64 bestSum = ~quint64(0);
+    for (int type = 0; type <= 4; ++type) {
+        quint64 sum = 0;
+        for (int i = 0; i < row.size(); ++i) {
+            const auto value = uchar(row[i] - predicted(type, row, above, i));
+            sum += value < 128 ? value : 256 - value;
+        }
+        if (sum < bestSum) {
+            bestSum = sum;
+            best = type;
+        }
+    }
+    return best;
+}
+
+Row unfiltered(const Row& out, const Row& above)
+{
+    Row row(out.size() - 1);
+    for (int i = 0; i < row.size(); ++i)
+        row[i] = uchar(out[i + 1] + predicted(out[0], row, above, i));
+    return row;
+}
+
+Row made(int length, const std::function<int(int)>& byteAt)
+{
+    Row row(length);
+    for (int i = 0; i < length; ++i)
+        row[i] = uchar(byteAt(i));
+    return row;
+}
+
+} // namespace
+
+class TestPngRowFilter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void choosesTheCheapestAndUnfilters();
+};
+
+void TestPngRowFilter::choosesTheCheapestAndUnfilters()
+{
+    QRandomGenerator random(7);
+    QVector<QPair<Row, Row>> cases; // (row, above)
+    for (int length : {4, 8, 36, 401 * 4}) {
+        const Row noise = made(length, [&](int) { return int(random.bounded(256)); });
+        const Row zeros(length, 0);
+        cases.append({zeros, zeros});                                              // None (ties)
+        cases.append({made(length, [](int i) { return 200 + (i / 4) * 3; }), noise}); // Sub
+        cases.append({noise, noise});                                              // Up
+        cases.append({made(length, [&](int i) { return noise[i] / 2 + 9 * (i / 4); }), noise});
+        cases.append({made(length, [&](int i) { return noise[i] + i / 4; }), noise}); // Paeth-like
+        cases.append({noise, made(length, [&](int) { return int(random.bounded(256)); })});
+    }
+    QSet<int> seen;
+    for (const auto& [row, above] : cases) {
+        Row out(row.size() + 1);
+        PngRowFilter::filterRow(row.constData(), above.constData(), row.size(), out.data());
+        QCOMPARE(int(out[0]), expectedType(row, above));
+        QCOMPARE(unfiltered(out, above), row);
+        seen.insert(out[0]);
+    }
+    QCOMPARE(seen.size(), 5);
+}
+
+QTEST_GUILESS_MAIN(TestPngRowFilter)
+#include "tst_pngrowfilter.moc"
