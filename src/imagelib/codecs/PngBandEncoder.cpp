@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <utility>
 
 namespace {
 
@@ -36,42 +37,78 @@ int ceilDiv(qint64 a, qint64 b)
     return int((a + b - 1) / b);
 }
 
-// Filtered rows [first, first + count) of an RGBA image; above is the row above the first.
-QByteArray filterRows(const QImage& rgba, int first, int count, const uchar* above)
+// Filters rows [first, first + count) of an RGBA image to out; above is the row above
+// the first.
+void filterRows(const QImage& rgba, int first, int count, const uchar* above, uchar* out)
 {
     const int rowLength = rgba.width() * 4;
-    QByteArray filtered(count * (rowLength + 1), Qt::Uninitialized);
-    auto* out = reinterpret_cast<uchar*>(filtered.data());
     for (int y = first; y < first + count; ++y) {
         const uchar* row = rgba.constScanLine(y);
         PngRowFilter::filterRow(row, above, rowLength, out);
         above = row;
         out += rowLength + 1;
     }
-    return filtered;
 }
 
-// A piece of a zlib stream: raw deflate data that ends on a byte boundary (or ends the
-// stream), primed with the bytes that come before it.
-QByteArray deflatePiece(const QByteArray& data, const QByteArray& dictionary, bool last)
+// A pool thread's deflate state and buffers, kept from band to band: setting up a deflate
+// state and a few mebibytes of fresh buffers per band costs a tenth of the time in page
+// faults.
+class Deflater
 {
-    z_stream stream{};
-    if (deflateInit2(&stream, CompressionLevel, Z_DEFLATED, -15, MemoryLevel, Z_FILTERED) != Z_OK)
-        return QByteArray();
-    deflateTune(&stream, GoodLength, MaxLazy, NiceLength, MaxChain);
-    if (!dictionary.isEmpty())
-        deflateSetDictionary(&stream, reinterpret_cast<const Bytef*>(dictionary.constData()), uInt(dictionary.size()));
-    QByteArray out(int(deflateBound(&stream, uLong(data.size()))) + 16, Qt::Uninitialized);
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
-    stream.avail_in = uInt(data.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = uInt(out.size());
-    const int result = deflate(&stream, last ? Z_FINISH : Z_SYNC_FLUSH);
-    const bool complete = last ? result == Z_STREAM_END : result == Z_OK && stream.avail_in == 0;
-    out.truncate(complete ? int(stream.total_out) : 0);
-    deflateEnd(&stream);
-    return out;
-}
+public:
+    Deflater()
+    {
+        m_ready = deflateInit2(&m_stream, CompressionLevel, Z_DEFLATED, -15, MemoryLevel, Z_FILTERED) == Z_OK;
+    }
+    ~Deflater()
+    {
+        if (m_ready)
+            deflateEnd(&m_stream);
+    }
+    Deflater(const Deflater&) = delete;
+    Deflater& operator=(const Deflater&) = delete;
+
+    static Deflater& ofThisThread()
+    {
+        thread_local Deflater deflater;
+        return deflater;
+    }
+
+    // Room for a band's filtered bytes, those above it that prime the window first.
+    uchar* filterBuffer(qsizetype size)
+    {
+        m_filtered.resize(size);
+        return reinterpret_cast<uchar*>(m_filtered.data());
+    }
+    const uchar* filtered() const { return reinterpret_cast<const uchar*>(m_filtered.constData()); }
+
+    // A piece of a zlib stream: the raw deflate data of length bytes at offset of the
+    // filter buffer, primed with the bytes before it, ending on a byte boundary (or
+    // ending the stream). Empty when it fails.
+    QByteArray compress(qsizetype offset, qsizetype length, bool last)
+    {
+        if (!m_ready || deflateReset(&m_stream) != Z_OK)
+            return QByteArray();
+        deflateTune(&m_stream, GoodLength, MaxLazy, NiceLength, MaxChain);
+        const qsizetype primed = std::min<qsizetype>(offset, WindowSize);
+        if (primed > 0)
+            deflateSetDictionary(&m_stream, filtered() + offset - primed, uInt(primed));
+        m_out.resize(qsizetype(deflateBound(&m_stream, uLong(length))) + 16);
+        m_stream.next_in = const_cast<Bytef*>(filtered() + offset);
+        m_stream.avail_in = uInt(length);
+        m_stream.next_out = reinterpret_cast<Bytef*>(m_out.data());
+        m_stream.avail_out = uInt(m_out.size());
+        const int result = deflate(&m_stream, last ? Z_FINISH : Z_SYNC_FLUSH);
+        const bool complete = last ? result == Z_STREAM_END : result == Z_OK && m_stream.avail_in == 0;
+        return complete ? QByteArray(m_out.constData(), int(m_stream.total_out)) : QByteArray();
+    }
+
+private:
+    z_stream m_stream{};
+    bool m_ready = false;
+    QByteArray m_filtered;
+    QByteArray m_out;
+};
 
 void appendChunk(QByteArray& file, const char* type, const QByteArray& data)
 {
@@ -138,29 +175,31 @@ PngBandEncoder::Piece PngBandEncoder::compressBand(const RowSource& source, int 
     // The rows above the band whose filtered bytes fill the window, and one more above
     // them that is only their filter's context (unless they start at the image's top).
     const int contextRows = std::min(top, ceilDiv(WindowSize, rowLength + 1) + 1);
-    const QImage block = source(top - contextRows, contextRows + count);
-    if (block.isNull() || block.width() != width || block.height() != contextRows + count)
+    QImage rgba = source(top - contextRows, contextRows + count);
+    if (rgba.isNull() || rgba.width() != width || rgba.height() != contextRows + count)
         return Piece();
-    const QImage rgba = block.convertToFormat(QImage::Format_RGBA8888);
-    if (rgba.isNull())
+    rgba.convertTo(QImage::Format_RGBA8888);
+    if (rgba.format() != QImage::Format_RGBA8888)
         return Piece();
 
     const QByteArray zeros(rowLength, '\0');
     const auto* zeroRow = reinterpret_cast<const uchar*>(zeros.constData());
-    QByteArray dictionary;
-    if (contextRows > 0) {
-        const bool startsImage = contextRows == top;
-        const int first = startsImage ? 0 : 1;
-        dictionary = filterRows(rgba, first, contextRows - first, startsImage ? zeroRow : rgba.constScanLine(0))
-                         .right(WindowSize);
-    }
+    const bool contextStartsImage = contextRows == top;
+    const int primingRows = contextStartsImage ? contextRows : std::max(0, contextRows - 1);
+    const qsizetype filteredRowLength = rowLength + 1;
+    Deflater& deflater = Deflater::ofThisThread();
+    uchar* out = deflater.filterBuffer((primingRows + count) * filteredRowLength);
+    if (primingRows > 0)
+        filterRows(rgba, contextRows - primingRows, primingRows, contextStartsImage ? zeroRow : rgba.constScanLine(0), out);
     const uchar* above = contextRows > 0 ? rgba.constScanLine(contextRows - 1) : zeroRow;
-    const QByteArray filtered = filterRows(rgba, contextRows, count, above);
+    const qsizetype offset = primingRows * filteredRowLength;
+    const qsizetype length = count * filteredRowLength;
+    filterRows(rgba, contextRows, count, above, out + offset);
 
     Piece piece;
-    piece.adler = adler32(1, reinterpret_cast<const Bytef*>(filtered.constData()), uInt(filtered.size()));
-    piece.length = filtered.size();
-    piece.data = deflatePiece(filtered, dictionary, top + count == m_size.height());
+    piece.adler = adler32(1, deflater.filtered() + offset, uInt(length));
+    piece.length = length;
+    piece.data = deflater.compress(offset, length, top + count == m_size.height());
     piece.complete = !piece.data.isEmpty();
     return piece;
 }
@@ -174,25 +213,28 @@ bool PngBandEncoder::write(const RowSource& source, int bandRows)
     // Enough bands under way that no thread waits while the oldest is written out, few
     // enough that finished pieces do not pile up behind a slow one.
     const int maxAhead = 2 * std::max(1, QThreadPool::globalInstance()->maxThreadCount());
-    QVector<QFuture<Piece>> bands;
+    // Each band's piece is made here and written by its task, between the hand-over
+    // marks, so that no result is handed over inside Qt.
+    QVector<Piece> pieces(bandCount);
+    QVector<QFuture<void>> bands;
     bands.reserve(bandCount);
     bool going = true;
     quint32 adler = 1;
     for (int written = 0; written < bands.size() || (going && written < bandCount); ++written) {
         while (going && bands.size() < bandCount && bands.size() - written < maxAhead) {
+            Piece* piece = &pieces[bands.size()];
             const int top = bands.size() * rowsPerBand;
             const int count = std::min(rowsPerBand, m_size.height() - top);
             m_handOver.give();
-            bands.append(QtConcurrent::run([this, &source, top, count] {
+            bands.append(QtConcurrent::run([this, &source, piece, top, count] {
                 m_handOver.take();
-                Piece piece = compressBand(source, top, count);
+                *piece = compressBand(source, top, count);
                 m_handOver.giveBack();
-                return piece;
             }));
         }
-        const Piece piece = bands[written].result();
+        bands[written].waitForFinished();
         m_handOver.takeBack();
-        bands[written] = QFuture<Piece>();
+        const Piece piece = std::exchange(pieces[written], Piece());
         if (!going)
             continue;
         QByteArray chunk;

@@ -217,12 +217,21 @@ void MaxRectsBinPack::insertWith(const QVector<QSize>& sizes, QList<BinRect>& de
                 anyTouched = true;
             }
         }
+        // A sprite larger than every challenger in one direction fits none of them.
+        int widest = 0;
+        int tallest = 0;
+        for (const BinRect& free : qAsConst(challengers)) {
+            widest = std::max(widest, free.width);
+            tallest = std::max(tallest, free.height);
+        }
         for (Group& group : groups) {
             if (group.retired)
                 continue;
             if (anyTouched)
                 rescoreTouched(group, node);
-            offerChallengers<heuristic>(group, challengers);
+            if ((group.width <= widest && group.height <= tallest)
+                || (m_allowRotation && group.height <= widest && group.width <= tallest))
+                offerChallengers<heuristic>(group, challengers);
         }
         for (const BinRect& free : qAsConst(challengers))
             m_touched[free.id] = false;
