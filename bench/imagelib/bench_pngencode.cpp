@@ -12,6 +12,7 @@
 #include <QRandomGenerator>
 #include <QThread>
 
+#include <algorithm>
 #include <ctime>
 
 namespace {
@@ -40,20 +41,27 @@ QImage generatedSheet()
     return sheet;
 }
 
+struct Encoded
+{
+    QByteArray file;
+    qint64 wallMs = 0;
+};
+
 template<typename Encode>
-QByteArray timed(const QString& label, Encode encode)
+Encoded timed(const QString& label, Encode encode)
 {
     QElapsedTimer timer;
     timer.start();
     const double cpu = cpuSeconds();
     const QByteArray file = encode();
+    const qint64 wallMs = timer.elapsed();
     BenchTools::out() << QStringLiteral("  %1 %2 ms wall  %3 s CPU  %4 bytes\n")
                              .arg(label, -34)
-                             .arg(timer.elapsed(), 6)
+                             .arg(wallMs, 6)
                              .arg(cpuSeconds() - cpu, 6, 'f', 2)
                              .arg(file.size());
     BenchTools::out().flush();
-    return file;
+    return Encoded{file, wallMs};
 }
 
 QImage decoded(const QByteArray& file)
@@ -74,16 +82,17 @@ int main(int argc, char* argv[])
                              .arg(sheet.width())
                              .arg(sheet.height())
                              .arg(QThread::idealThreadCount());
-    const QByteArray qtFile = timed(QStringLiteral("Qt writer, quality 0"), [&] {
+    const Encoded qt = timed(QStringLiteral("Qt writer, quality 0"), [&] {
         QBuffer buffer;
         QImageWriter writer(&buffer, "png");
         writer.setQuality(0);
         writer.write(sheet);
         return buffer.data();
     });
-    const QByteArray bandFile = timed(QStringLiteral("band encoder"), [&] { return PngBandEncoder::encode(sheet); });
-    BenchTools::out() << QStringLiteral("  size %1%  pixels %2\n")
-                             .arg(100.0 * (bandFile.size() - qtFile.size()) / qtFile.size(), 0, 'f', 2)
-                             .arg(decoded(bandFile) == sheet ? QStringLiteral("identical") : QStringLiteral("DIFFER"));
+    const Encoded band = timed(QStringLiteral("band encoder"), [&] { return PngBandEncoder::encode(sheet); });
+    BenchTools::out() << QStringLiteral("  size %1%  pixels %2  %3x faster\n")
+                             .arg(100.0 * (band.file.size() - qt.file.size()) / qt.file.size(), 0, 'f', 2)
+                             .arg(decoded(band.file) == sheet ? QStringLiteral("identical") : QStringLiteral("DIFFER"))
+                             .arg(double(qt.wallMs) / std::max<qint64>(1, band.wallMs), 0, 'f', 1);
     return 0;
 }

@@ -12,6 +12,7 @@
 #include "support/TestFiles.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QImageWriter>
 #include <QtTest>
 
@@ -113,6 +114,8 @@ private slots:
     void allowedCombinationsDecodeElsewhere();
     void jpgQuality();
     void pngKeepsPixelsAndStaysSmall();
+    void optimisedPngIsUnchanged_data();
+    void optimisedPngIsUnchanged();
     void resolutionInFiles_data();
     void resolutionInFiles();
     void universalFormatsAndOptions_data();
@@ -321,6 +324,38 @@ void TestTextureWriters::pngKeepsPixelsAndStaysSmall()
     qtWriter.setQuality(0);
     QVERIFY(qtWriter.write(expected));
     QVERIFY2(png.size() <= qtFile.data().size() * 1.01, qPrintable(QStringLiteral("%1 bytes against Qt's %2").arg(png.size()).arg(qtFile.data().size())));
+}
+
+// The optimising writer does not go through the band encoder: its files stay byte for
+// byte what they were when the band encoder was made faster.
+void TestTextureWriters::optimisedPngIsUnchanged_data()
+{
+    QTest::addColumn<uint>("level");
+    QTest::addColumn<QByteArray>("sha1");
+    QTest::newRow("level 1") << 1u << QByteArray("5e58c3cddb36933415f5f60d9972b9171d2e8712");
+    QTest::newRow("level 7") << 7u << QByteArray("3da8e6f69f990859663b878eb7ab2c50937fa85d");
+}
+
+void TestTextureWriters::optimisedPngIsUnchanged()
+{
+    QFETCH(uint, level);
+    QFETCH(QByteArray, sha1);
+    Settings settings;
+    settings.setPngOptimizationLevel(level);
+    QList<PackedSprite> sprites;
+    for (int i = 0; i < 6; ++i) {
+        // Noise beside flat, striped and transparent areas.
+        QImage image = noiseImage(QSize(20 + 3 * i, 16 + i), quint32(40 + i));
+        const QRgb flat = i % 2 ? qRgba(10 * i, 200, 30, 255) : 0;
+        for (int y = 0; y < image.height(); ++y)
+            std::fill_n(reinterpret_cast<QRgb*>(image.scanLine(y)), image.width() / 2, y % 3 ? flat : qRgba(y, 5 * i, 90, 128 + y));
+        sprites.append(placedSprite(QStringLiteral("s%1").arg(i), image, QPoint((i % 3) * 40 + 1, (i / 3) * 30 + 2)));
+    }
+    sprites.append(placedSprite(QStringLiteral("noise"), noiseImage(QSize(30, 20), 9), QPoint(2, 64)));
+    const auto writer = createTextureWriter(SettingsBase::png, level);
+    writer->setFileName(path(QStringLiteral("optimised%1.png").arg(level)));
+    writer->write(&settings, textureOf(QSize(128, 90), sprites));
+    QCOMPARE(QCryptographicHash::hash(readFile(writer->fileName()), QCryptographicHash::Sha1).toHex(), sha1);
 }
 
 void TestTextureWriters::resolutionInFiles_data()

@@ -1,6 +1,7 @@
 // The band-wise PNG encoder: every pixel comes back, whatever the bands and threads, and
 // a file missing rows, or refused by its sink, is not finished.
 #include "imagelib/codecs/PngBandEncoder.h"
+#include "settings/core/Error.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -59,6 +60,7 @@ private slots:
     void fileDoesNotDependOnThreads();
     void missingRowsGiveNoFile();
     void refusingSinkStopsEncoding();
+    void sourceErrorReachesTheCaller();
 };
 
 void TestPngBandEncoder::pixelsSurviveAnyBands_data()
@@ -153,6 +155,31 @@ void TestPngBandEncoder::refusingSinkStopsEncoding()
     QCOMPARE(accepted, 3);
     QVERIFY(!file.contains("IEND"));
     QVERIFY2(fetched < 1000, qPrintable(QString::number(fetched)));
+}
+
+// The sheet's rows come from the image cache, which throws when a swapped-out image cannot
+// be read back: the error reaches the caller as it was thrown, on the caller's thread.
+void TestPngBandEncoder::sourceErrorReachesTheCaller()
+{
+    const QImage image = sampleImage(QSize(64, 600), 4);
+    QByteArray file;
+    PngBandEncoder encoder(image.size(), 0, 0, [&file](const QByteArray& bytes) {
+        file += bytes;
+        return true;
+    });
+    const auto failingBelow = [&image](int top, int count) {
+        if (top + count > 300)
+            throw Error(54, QStringLiteral("swap file unreadable"));
+        return image.copy(0, top, image.width(), count);
+    };
+    try {
+        encoder.write(failingBelow, 10);
+        QFAIL("no error");
+    } catch (const Error& error) {
+        QCOMPARE(error.code, 54);
+        QCOMPARE(error.message, QStringLiteral("swap file unreadable"));
+    }
+    QVERIFY(!file.contains("IEND"));
 }
 
 QTEST_GUILESS_MAIN(TestPngBandEncoder)

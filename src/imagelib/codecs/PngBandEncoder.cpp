@@ -2,6 +2,7 @@
 
 #include "PngRowFilter.h"
 
+#include <QScopeGuard>
 #include <QThreadPool>
 #include <QVector>
 #include <QtConcurrent>
@@ -10,6 +11,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <exception>
 #include <initializer_list>
 #include <utility>
 
@@ -218,6 +220,12 @@ bool PngBandEncoder::write(const RowSource& source, int bandRows)
     QVector<Piece> pieces(bandCount);
     QVector<QFuture<void>> bands;
     bands.reserve(bandCount);
+    // Whatever leaves this function, no task may outlive the pieces and the source.
+    const auto waitForBands = qScopeGuard([&bands] {
+        for (QFuture<void>& band : bands)
+            band.waitForFinished();
+    });
+    std::exception_ptr failure;
     bool going = true;
     quint32 adler = 1;
     for (int written = 0; written < bands.size() || (going && written < bandCount); ++written) {
@@ -228,7 +236,11 @@ bool PngBandEncoder::write(const RowSource& source, int bandRows)
             m_handOver.give();
             bands.append(QtConcurrent::run([this, &source, piece, top, count] {
                 m_handOver.take();
-                *piece = compressBand(source, top, count);
+                try {
+                    *piece = compressBand(source, top, count);
+                } catch (...) {
+                    piece->failure = std::current_exception();
+                }
                 m_handOver.giveBack();
             }));
         }
@@ -237,11 +249,16 @@ bool PngBandEncoder::write(const RowSource& source, int bandRows)
         const Piece piece = std::exchange(pieces[written], Piece());
         if (!going)
             continue;
+        failure = piece.failure;
         QByteArray chunk;
         appendChunk(chunk, "IDAT", piece.data);
         going = piece.complete && m_sink(chunk);
         adler = adler32_combine(adler, piece.adler, z_off_t(piece.length));
     }
+    // The source's own error (an image that cannot be read back, say) reaches the caller
+    // once every band under way has finished.
+    if (failure)
+        std::rethrow_exception(failure);
     if (!going)
         return false;
     QByteArray end;

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QSize>
 
+#include <exception>
 #include <functional>
 
 // Writes a 32-bit image as an 8-bit RGBA PNG, band by band from the top, so that the
@@ -19,7 +20,8 @@ public:
     // Receives the file's bytes in order, a few chunks at a time; false stops the encoding.
     using Sink = std::function<bool(const QByteArray&)>;
     // Rows [top, top + count) of the image, as wide as the image. Called on pool threads,
-    // several at once; a null image stops the encoding.
+    // several at once; a null image stops the encoding, and so does an exception, which
+    // write() throws again.
     using RowSource = std::function<QImage(int top, int count)>;
 
     PngBandEncoder(const QSize& size, int dotsPerMetreX, int dotsPerMetreY, Sink sink);
@@ -38,6 +40,7 @@ private:
     struct Piece
     {
         bool complete = false;
+        std::exception_ptr failure; // what the source threw
         QByteArray data;
         quint32 adler = 1;
         qint64 length = 0;
