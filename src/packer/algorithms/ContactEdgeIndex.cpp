@@ -4,12 +4,8 @@
 
 void ContactEdgeIndex::reset(int extent)
 {
-    const size_t size = size_t(std::max(0, extent) + 1);
-    for (Slot& slot : m_slots) {
-        slot.count = 0;
-        slot.more.clear();
-    }
-    m_slots.resize(size);
+    std::vector<Slot>().swap(m_slots);
+    m_extent = std::max(0, extent);
 }
 
 void ContactEdgeIndex::add(int coordinate, int from, int to)
@@ -17,7 +13,7 @@ void ContactEdgeIndex::add(int coordinate, int from, int to)
     if (coordinate < 0)
         return;
     if (size_t(coordinate) >= m_slots.size())
-        m_slots.resize(size_t(coordinate) + 1);
+        m_slots.resize(size_t(std::max(coordinate, m_extent)) + 1);
     Slot& slot = m_slots[size_t(coordinate)];
     if (slot.count++ == 0)
         slot.first = Interval{from, to};

@@ -8,7 +8,7 @@
 class ContactEdgeIndex
 {
 public:
-    // Coordinates run from 0 to extent inclusive.
+    // Coordinates run from 0 to extent inclusive. Takes no memory until the first edge.
     void reset(int extent);
     void add(int coordinate, int from, int to);
     // Total length of [from, to] covered by edges at coordinate.
@@ -31,4 +31,5 @@ private:
     static int overlap(const Interval& edge, int from, int to);
 
     std::vector<Slot> m_slots;
+    int m_extent = 0;
 };

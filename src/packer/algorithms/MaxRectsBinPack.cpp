@@ -54,6 +54,7 @@ void MaxRectsBinPack::init(int width, int height, bool allowRotation)
     m_binWidth = width;
     m_binHeight = height;
     m_allowRotation = allowRotation;
+    m_tracksContacts = true;
     m_usedRectangles.clear();
     m_byLeft.reset(width);
     m_byRight.reset(width);
@@ -157,6 +158,8 @@ void MaxRectsBinPack::insert(const QVector<QSize>& sizes, QList<BinRect>& destin
 template<int heuristic>
 void MaxRectsBinPack::insertWith(const QVector<QSize>& sizes, QList<BinRect>& destination)
 {
+    // Only contact scores read the edges of placed rectangles.
+    m_tracksContacts = heuristic == ContactPoint;
     QVector<Group> groups;
     groups.reserve(sizes.size());
     QHash<quint64, int> groupOfSize;
@@ -410,6 +413,8 @@ void MaxRectsBinPack::placeRect(const BinRect& node)
     }
     pruneFreeList(survivors);
     m_usedRectangles.append(node);
+    if (!m_tracksContacts)
+        return;
     m_byLeft.add(node.x, node.y, node.y + node.height);
     m_byRight.add(node.x + node.width, node.y, node.y + node.height);
     m_byTop.add(node.y, node.x, node.x + node.width);

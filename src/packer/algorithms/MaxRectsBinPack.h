@@ -102,6 +102,7 @@ private:
     int m_binWidth = 0;
     int m_binHeight = 0;
     bool m_allowRotation = false;
+    bool m_tracksContacts = true;
     QList<BinRect> m_usedRectangles;
     // Contiguous, since every placement scans it once per kind of sprite.
     QVector<BinRect> m_freeRectangles;

@@ -86,9 +86,10 @@ private:
     // Bisection steps decided by one round of runs side by side: 2 steps take 3 runs,
     // 3 steps 7, which costs more on eight cores than the round saved.
     static constexpr int stepsPerRound = 2;
-    // Longest lengths run beside a bisection's first step. One is enough where fitting
-    // grows steadily with the length, but near the limit a length may fit where a
-    // slightly longer one does not; three keep the layouts of the shorter search.
+    // Longest lengths run beside a bisection's first step. One would do if every length
+    // longer than one that fits fitted too, but near the limit a length may fit where a
+    // slightly longer one does not; with three, every folder we tried came out as with
+    // a search of every step.
     static constexpr int longestLengthsProbed = 3;
 
     bool m_changed = false;
