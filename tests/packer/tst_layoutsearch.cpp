@@ -48,6 +48,7 @@ private slots:
     void unchangedLayoutIsNotSearchedAgain();
     void newFileVersionIsAnsweredFromCache();
     void returnedResultsAreCopies();
+    void cacheKeepsOnlyRecentSearches();
     void pvrtcForcesSquarePowerOfTwo();
     void abortedSearchReturns();
     void unknownDataFormat();
@@ -273,6 +274,35 @@ void TestLayoutSearch::newFileVersionIsAnsweredFromCache()
     QVERIFY(runsWithPadding > runsAfter);
     search.layout(settings.data(), after, after, 1, nullptr);
     QCOMPARE(search.algorithmRuns(), runsWithPadding);
+}
+
+void TestLayoutSearch::cacheKeepsOnlyRecentSearches()
+{
+    QScopedPointer<Settings> settings(settingsFor(AlgorithmSettings::AnySize, 0, false, false));
+    const QList<Sprite> sprites = makeSprites({QSize(10, 12), QSize(14, 9), QSize(7, 7), QSize(20, 5)});
+    LayoutSearch search;
+    QList<int> runsPerSearch;
+    for (int padding = 0; padding < 10; ++padding) {
+        settings->setShapePadding(uint(padding));
+        const int before = search.algorithmRuns();
+        search.layout(settings.data(), sprites, sprites, 1, nullptr);
+        runsPerSearch.append(search.algorithmRuns() - before);
+    }
+    // Edits without end must not pile up runs: only those of the latest searches stay.
+    int recentRuns = 0;
+    for (int i = runsPerSearch.size() - 5; i < runsPerSearch.size(); ++i)
+        recentRuns += runsPerSearch.at(i);
+    QVERIFY(search.cachedRuns() <= recentRuns);
+
+    // Going back to a recent setting is answered from the cache; to an old one, not.
+    settings->setShapePadding(8);
+    int before = search.algorithmRuns();
+    search.layout(settings.data(), sprites, sprites, 1, nullptr);
+    QCOMPARE(search.algorithmRuns(), before);
+    settings->setShapePadding(0);
+    before = search.algorithmRuns();
+    search.layout(settings.data(), sprites, sprites, 1, nullptr);
+    QVERIFY(search.algorithmRuns() > before);
 }
 
 void TestLayoutSearch::returnedResultsAreCopies()

@@ -103,6 +103,8 @@ PackedResult LayoutSearch::layout(const Settings* settings, const QList<Sprite>&
         return m_lastResult.deepCopy();
     }
 
+    ++m_searchCount;
+    forgetStaleRuns();
     const QList<QSize> sizes = candidateSizes(totalSpriteArea(layoutSprites));
     const Algorithm* algorithm = AlgorithmRegistry::instance().algorithmById(settings->algorithmSettings()->algorithm());
 
@@ -418,12 +420,13 @@ bool LayoutSearch::isCached(const Algorithm* algorithm, const PackerInput& input
     return m_cache.contains(PackCacheKey(algorithm->id(), input));
 }
 
-bool LayoutSearch::findCachedRun(const PackCacheKey& key, PackedResult& result) const
+bool LayoutSearch::findCachedRun(const PackCacheKey& key, PackedResult& result)
 {
-    const auto cached = m_cache.constFind(key);
-    if (cached == m_cache.constEnd())
+    const auto cached = m_cache.find(key);
+    if (cached == m_cache.end())
         return false;
-    result = cached.value().deepCopy(); // the cached record stays as the algorithm left it
+    cached->lastSearch = m_searchCount;
+    result = cached->result.deepCopy(); // the cached record stays as the algorithm left it
     return true;
 }
 
@@ -431,7 +434,17 @@ void LayoutSearch::rememberRun(const PackCacheKey& key, const PackedResult& resu
 {
     ++m_algorithmRuns;
     if (result.isCacheable())
-        m_cache.insert(key, result.deepCopy());
+        m_cache.insert(key, CachedRun{result.deepCopy(), m_searchCount});
+}
+
+void LayoutSearch::forgetStaleRuns()
+{
+    for (auto run = m_cache.begin(); run != m_cache.end();) {
+        if (m_searchCount - run->lastSearch > searchesRemembered)
+            run = m_cache.erase(run);
+        else
+            ++run;
+    }
 }
 
 void LayoutSearch::reportBestResult(const PackedResult& result)

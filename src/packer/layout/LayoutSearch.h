@@ -45,6 +45,8 @@ public:
 
     // Number of algorithm runs so far (cache hits not counted).
     int algorithmRuns() const { return m_algorithmRuns; }
+    // Number of algorithm runs kept for later searches.
+    int cachedRuns() const { return m_cache.size(); }
 
 signals:
     void activity(int level, const QString& message);
@@ -68,9 +70,12 @@ private:
     PackedResult tryLayout(const Algorithm* algorithm, const PackerInput& input);
     bool isCached(const Algorithm* algorithm, const PackerInput& input) const;
     // A copy of the cached run for key; false when there is none.
-    bool findCachedRun(const PackCacheKey& key, PackedResult& result) const;
+    bool findCachedRun(const PackCacheKey& key, PackedResult& result);
     // Counts an algorithm run and keeps a copy of a cacheable result.
     void rememberRun(const PackCacheKey& key, const PackedResult& result);
+    // Drops the runs that none of the last searches used, so that a long session of
+    // edits keeps the runs of the latest few layouts rather than of every one.
+    void forgetStaleRuns();
     void reportBestResult(const PackedResult& result);
     bool isAborted(const Abortable* job) const;
 
@@ -108,6 +113,13 @@ private:
     int m_baseFactor = 1;
 
     PackedResult m_lastResult;
-    QHash<PackCacheKey, PackedResult> m_cache;
+    struct CachedRun
+    {
+        PackedResult result;
+        int lastSearch; // the search that last made or used it
+    };
+    static constexpr int searchesRemembered = 4;
+    QHash<PackCacheKey, CachedRun> m_cache;
+    int m_searchCount = 0;
     int m_algorithmRuns = 0;
 };
