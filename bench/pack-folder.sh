@@ -5,7 +5,8 @@
 #  - the corpus of about 1,200 real game sprites (bench/fetch-sprite-corpus.sh), with
 #    the built program and, when given, a baseline build of an earlier commit, and the
 #    ratio of the two;
-#  - 5,000 and 20,000 generated sprites of many distinct sizes, with the built program.
+#  - 5,000 and 20,000 generated sprites of many distinct sizes, with the built program,
+#    and how the CPU time grows between the two against n log n.
 # Options of every run: --format json --png-opt-level 0 --max-size 8192
 #   --size-constraints AnySize --enable-rotation --trim --algorithm MaxRects
 # Usage: bench/pack-folder.sh [path/to/atlasmith] [path/to/baseline/atlasmith]
@@ -104,4 +105,15 @@ print("corpus: this build / baseline = %.3f of the wall time (%.1fx faster), %.3
 PY
 fi
 publish "5,000 generated, this build" "$program" "$work/generated5000" "${PACK_FOLDER_TIME_LIMIT:-0}"
+small="$result"
 publish "20,000 generated, this build" "$program" "$work/generated20000" "${PACK_FOLDER_TIME_LIMIT:-0}"
+large="$result"
+# How the CPU time grows from 5,000 to 20,000 sprites, against what n log n would give.
+if [ -n "$small" ] && [ -n "$large" ]; then
+  python3 - $small $large <<'PY'
+import math, sys
+_, small_cpu, _, _, large_cpu, _ = map(float, sys.argv[1:])
+print("growth 5,000 -> 20,000 sprites: CPU time x%.1f; n log n would be x%.1f, n squared x16.0"
+      % (large_cpu / small_cpu, 20000 * math.log(20000) / (5000 * math.log(5000))))
+PY
+fi
