@@ -133,8 +133,7 @@ struct MaxRectsBinPack::Group
     int height;
     QVector<int> indexes; // ascending; the first is the one placed next
     int next = 0;
-    // Worst first, so that the best is taken from the back and the worst dropped from
-    // the front. May hold candidates whose free rectangle is gone; they are skipped.
+    // May hold candidates whose free rectangle is gone; they are skipped.
     CandidateList kept;
     bool complete = false;
     bool retired = false; // all placed, or fits nowhere (free rectangles only shrink)
@@ -176,69 +175,84 @@ void MaxRectsBinPack::insertWith(const QVector<QSize>& sizes, QList<BinRect>& de
     for (Group& group : groups)
         refill<heuristic>(group);
 
-    constexpr bool contact = heuristic == ContactPoint;
     QVector<BinRect> challengers;
     int remaining = groups.size();
     while (remaining > 0) {
         if (m_cancel && m_cancel->load(std::memory_order_relaxed))
             return;
-        Group* best = nullptr;
-        const Candidate* bestCandidate = nullptr;
-        for (Group& group : groups) {
-            const Candidate* c = head<heuristic>(group);
-            if (!c)
-                continue;
-            if (!best || c->score1 < bestCandidate->score1
-                || (c->score1 == bestCandidate->score1
-                    && (c->score2 < bestCandidate->score2
-                        || (c->score2 == bestCandidate->score2
-                            && group.indexes.at(group.next) < best->indexes.at(best->next))))) {
-                best = &group;
-                bestCandidate = c;
-            }
-        }
-        if (!best)
+        const QPair<Group*, const Candidate*> best = bestCandidate<heuristic>(groups);
+        if (!best.first)
             return;
-        const BinRect node = nodeOf(*best, *bestCandidate);
+        Group& group = *best.first;
+        const BinRect node = nodeOf(group, *best.second);
         const quint32 firstNewId = m_nextFreeId;
         placeRect(node);
         destination.append(node);
-        if (++best->next == best->indexes.size()) {
-            best->retired = true;
-            best->kept.clear();
+        if (++group.next == group.indexes.size()) {
+            group.retired = true;
+            group.kept.clear();
             --remaining;
         }
-
-        challengers.clear();
-        bool anyTouched = false;
-        for (const BinRect& free : qAsConst(m_freeRectangles)) {
-            if (free.id >= firstNewId) {
-                challengers.append(free);
-            } else if (contact && sharesEdge(free, node)) {
-                challengers.append(free);
-                m_touched[free.id] = true;
-                anyTouched = true;
-            }
-        }
-        // A sprite larger than every challenger in one direction fits none of them.
-        int widest = 0;
-        int tallest = 0;
-        for (const BinRect& free : qAsConst(challengers)) {
-            widest = std::max(widest, free.width);
-            tallest = std::max(tallest, free.height);
-        }
-        for (Group& group : groups) {
-            if (group.retired)
-                continue;
-            if (anyTouched)
-                rescoreTouched(group, node);
-            if ((group.width <= widest && group.height <= tallest)
-                || (m_allowRotation && group.height <= widest && group.width <= tallest))
-                offerChallengers<heuristic>(group, challengers);
-        }
-        for (const BinRect& free : qAsConst(challengers))
-            m_touched[free.id] = false;
+        offerChanges<heuristic>(groups, node, firstNewId, challengers);
     }
+}
+
+template<int heuristic>
+QPair<MaxRectsBinPack::Group*, const MaxRectsBinPack::Candidate*> MaxRectsBinPack::bestCandidate(QVector<Group>& groups)
+{
+    Group* best = nullptr;
+    const Candidate* bestCandidate = nullptr;
+    for (Group& group : groups) {
+        const Candidate* c = head<heuristic>(group);
+        if (!c)
+            continue;
+        // Ties go to the sprite that comes first.
+        if (!best || c->score1 < bestCandidate->score1
+            || (c->score1 == bestCandidate->score1
+                && (c->score2 < bestCandidate->score2
+                    || (c->score2 == bestCandidate->score2
+                        && group.indexes.at(group.next) < best->indexes.at(best->next))))) {
+            best = &group;
+            bestCandidate = c;
+        }
+    }
+    return qMakePair(best, bestCandidate);
+}
+
+template<int heuristic>
+void MaxRectsBinPack::offerChanges(QVector<Group>& groups, const BinRect& placed, quint32 firstNewId,
+                                   QVector<BinRect>& challengers)
+{
+    constexpr bool contact = heuristic == ContactPoint;
+    challengers.clear();
+    bool anyTouched = false;
+    for (const BinRect& free : qAsConst(m_freeRectangles)) {
+        if (free.id >= firstNewId) {
+            challengers.append(free);
+        } else if (contact && sharesEdge(free, placed)) {
+            challengers.append(free);
+            m_touched[free.id] = true;
+            anyTouched = true;
+        }
+    }
+    // A sprite larger than every challenger in one direction fits none of them.
+    int widest = 0;
+    int tallest = 0;
+    for (const BinRect& free : qAsConst(challengers)) {
+        widest = std::max(widest, free.width);
+        tallest = std::max(tallest, free.height);
+    }
+    for (Group& group : groups) {
+        if (group.retired)
+            continue;
+        if (anyTouched)
+            rescoreTouched(group, placed);
+        if ((group.width <= widest && group.height <= tallest)
+            || (m_allowRotation && group.height <= widest && group.width <= tallest))
+            offerChallengers<heuristic>(group, challengers);
+    }
+    for (const BinRect& free : qAsConst(challengers))
+        m_touched[free.id] = false;
 }
 
 template<int heuristic>

@@ -5,6 +5,7 @@
 #include "packer/sprites/Sprite.h"
 
 #include <QList>
+#include <QPair>
 #include <QSize>
 #include <QVector>
 
@@ -62,6 +63,12 @@ private:
 
     template<int heuristic>
     void insertWith(const QVector<QSize>& sizes, QList<BinRect>& destination);
+    // The best candidate of all groups, and its group; null when nothing fits anywhere.
+    template<int heuristic>
+    QPair<Group*, const Candidate*> bestCandidate(QVector<Group>& groups);
+    // Offers the free rectangles a placement made, or touched, to every group.
+    template<int heuristic>
+    void offerChanges(QVector<Group>& groups, const BinRect& placed, quint32 firstNewId, QVector<BinRect>& challengers);
     template<int heuristic>
     Candidate scored(const BinRect& free, int width, int height, bool rotated) const;
     // Calls visit with each position of a width x height sprite in the given free rectangles.
