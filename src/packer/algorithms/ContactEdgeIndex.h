@@ -20,16 +20,6 @@ private:
         int from;
         int to;
     };
-    // Most coordinates hold no edge or one, so the first lives in the slot itself: a
-    // query then reads one slot and no other memory.
-    struct Slot
-    {
-        int count = 0;
-        Interval first{0, 0};
-        std::vector<Interval> more;
-    };
-    static int overlap(const Interval& edge, int from, int to);
-
-    std::vector<Slot> m_slots;
+    std::vector<std::vector<Interval>> m_edges;
     int m_extent = 0;
 };
