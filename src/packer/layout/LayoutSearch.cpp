@@ -284,7 +284,7 @@ PackedResult LayoutSearch::shrinkWidth(const Abortable* job, const Algorithm* al
     if (size.width() <= 0 || size.height() <= 0)
         return start;
     const qint64 used = texture.area() - texture.freeArea();
-    return bisect(job, algorithm, input, start, threshold, Bisection(used / size.height(), size.width(), false, [this, size](int width) {
+    const auto sizeForWidth = [this, size](int width) {
         int height = size.height();
         if (m_sizeConstraints == AlgorithmSettings::NPOT) {
             if (isPowerOfTwo(width))
@@ -297,7 +297,9 @@ PackedResult LayoutSearch::shrinkWidth(const Abortable* job, const Algorithm* al
         if (m_forceSquared)
             height = width;
         return qMakePair(constrainSize(QSize(width, height)), width);
-    }));
+    };
+    return bisect(job, algorithm, input, start, threshold,
+                  Bisection(used / size.height(), size.width(), false, sizeForWidth));
 }
 
 PackedResult LayoutSearch::shrinkHeight(const Abortable* job, const Algorithm* algorithm, PackerInput input,
@@ -311,8 +313,10 @@ PackedResult LayoutSearch::shrinkHeight(const Abortable* job, const Algorithm* a
         return start;
     const qint64 used = texture.area() - texture.freeArea();
     const qint64 high = areaLimit != 0 ? (areaLimit + size.width() - 1) / size.width() : size.height();
-    return bisect(job, algorithm, input, start, threshold,
-                  Bisection(used / size.width(), high, true, [this, size](int height) { return qMakePair(constrainSize(QSize(size.width(), height)), height); }));
+    const auto sizeForHeight = [this, size](int height) {
+        return qMakePair(constrainSize(QSize(size.width(), height)), height);
+    };
+    return bisect(job, algorithm, input, start, threshold, Bisection(used / size.width(), high, true, sizeForHeight));
 }
 
 PackedResult LayoutSearch::bisect(const Abortable* job, const Algorithm* algorithm, PackerInput& input,
