@@ -44,61 +44,63 @@ public:
 
 private:
     // One position of one sprite size: the top-left corner of a free rectangle, upright
-    // or turned. The node's size follows from the sprite's size and the turn.
+    // or turned. The node's size follows from the sprite's size and the turn. The order
+    // of a full scan is packed into two integers, so that ranking two candidates is one
+    // comparison.
     struct Candidate
     {
-        int score1;
-        int score2;
-        quint32 freeRectId; // 0 when nothing fits
-        bool rotated;
-        // Whether the node fills its free rectangle's width, height (for contact scores).
-        bool reachesRight;
-        bool reachesBottom;
-        int x;
-        int y;
+        quint64 scores; // score1 in the high half, score2 in the low, both shifted to unsigned
+        quint32 place; // the free rectangle id times two, plus one when turned; 0 when nothing fits
+
+        quint32 freeRectId() const { return place >> 1; }
+        bool rotated() const { return (place & 1) != 0; }
+        // Whether this beats other in the order of a full scan: lower scores, then the
+        // earlier free rectangle (the free list is in ascending id order), then upright
+        // before turned.
+        bool isBetterThan(const Candidate& other) const
+        {
+            return scores < other.scores || (scores == other.scores && place < other.place);
+        }
     };
 
     class CandidateList;
     struct Group;
+    struct Ranking;
+    struct Groups;
 
     template<int heuristic>
     void insertWith(const QVector<QSize>& sizes, QList<BinRect>& destination);
-    // The best candidate of all groups, and its group; null when nothing fits anywhere.
     template<int heuristic>
-    QPair<Group*, const Candidate*> bestCandidate(QVector<Group>& groups);
+    void startGroups(const QVector<QSize>& sizes, Groups& groups);
+    // The slot of the group whose best candidate is best of all; -1 when nothing fits.
+    template<int heuristic>
+    int bestGroup(Groups& groups);
     // Offers the free rectangles a placement made, or touched, to every group.
     template<int heuristic>
-    void offerChanges(QVector<Group>& groups, const BinRect& placed, quint32 firstNewId, QVector<BinRect>& challengers);
+    void offerChanges(Groups& groups, const BinRect& placed, quint32 firstNewId, QVector<BinRect>& challengers);
     template<int heuristic>
     Candidate scored(const BinRect& free, int width, int height, bool rotated) const;
     // Calls visit with each position of a width x height sprite in the given free rectangles.
     template<int heuristic, typename Visit>
     void forEachCandidate(const BinRect* first, const BinRect* last, int width, int height, Visit visit) const;
-    // The group's best candidate now; null when it fits nowhere.
+    // Brings the group's best candidate up to date; false when it fits nowhere.
     template<int heuristic>
-    const Candidate* head(Group& group);
+    bool refreshHead(Groups& groups, Ranking& ranking);
     template<int heuristic>
-    void refill(Group& group);
+    void refill(Groups& groups, Ranking& ranking);
+    // Keeps a candidate that beats the group's threshold.
     template<int heuristic>
-    void offer(Group& group, const Candidate& candidate);
+    void keep(Groups& groups, Ranking& ranking, const Candidate& candidate);
+    // Offers the group its positions in the given free rectangles.
     template<int heuristic>
-    void offerChallengers(Group& group, const QVector<BinRect>& challengers);
+    void offer(Groups& groups, Ranking& ranking, const BinRect* first, const BinRect* last);
     int contactPointScore(int x, int y, int width, int height, bool reachesRight, bool reachesBottom) const;
     // Rescores the kept candidates whose free rectangle is marked touched.
-    void rescoreTouched(Group& group, const BinRect& placed);
-    static BinRect nodeOf(const Group& group, const Candidate& candidate);
-    // Whether a beats b in the order of a full scan: lower scores, then the earlier free
-    // rectangle (the free list is in ascending id order), then upright before turned.
-    static bool isBetter(const Candidate& a, const Candidate& b)
-    {
-        if (a.score1 != b.score1)
-            return a.score1 < b.score1;
-        if (a.score2 != b.score2)
-            return a.score2 < b.score2;
-        if (a.freeRectId != b.freeRectId)
-            return a.freeRectId < b.freeRectId;
-        return !a.rotated && b.rotated;
-    }
+    void rescoreTouched(Groups& groups, Ranking& ranking, const BinRect& placed);
+    BinRect nodeOf(const Group& group, const Candidate& candidate) const;
+    static quint64 packScores(int score1, int score2);
+    static int score1Of(quint64 scores) { return int(quint32(scores >> 32) ^ 0x80000000u); }
+    static int score2Of(quint64 scores) { return int(quint32(scores) ^ 0x80000000u); }
     bool isFreeRectAlive(quint32 id) const { return id < m_freeAlive.size() && m_freeAlive[id] != 0; }
     void appendFree(const BinRect& rect);
     void removeFreeAt(int index);
@@ -121,6 +123,8 @@ private:
     // Indexed by free rectangle id: whether it is still in the free list.
     std::vector<quint8> m_freeAlive;
     // Indexed by free rectangle id: whether it shares an edge with the node just placed.
-    std::vector<bool> m_touched;
+    std::vector<quint8> m_touched;
+    // Indexed by free rectangle id: the rectangle, also once it is gone.
+    std::vector<BinRect> m_freeById;
     const std::atomic<bool>* m_cancel = nullptr;
 };
