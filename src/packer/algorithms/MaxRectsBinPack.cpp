@@ -63,7 +63,6 @@ void MaxRectsBinPack::init(int width, int height, bool allowRotation)
     m_freeRectangles.clear();
     m_freeAlive.assign(1, 0);
     m_touched.assign(1, 0);
-    m_freeById.assign(1, BinRect());
     m_nextFreeId = 1;
     appendFree(BinRect{0, 0, width, height, false});
 }
@@ -202,11 +201,6 @@ void MaxRectsBinPack::insert(const QVector<QSize>& sizes, QList<BinRect>& destin
     withHeuristic(heuristic, [&](auto chosen) { insertWith<decltype(chosen)::value>(sizes, destination); });
 }
 
-quint64 MaxRectsBinPack::packScores(int score1, int score2)
-{
-    return (quint64(quint32(score1) ^ 0x80000000u) << 32) | (quint32(score2) ^ 0x80000000u);
-}
-
 template<int heuristic>
 void MaxRectsBinPack::insertWith(const QVector<QSize>& sizes, QList<BinRect>& destination)
 {
@@ -224,7 +218,7 @@ void MaxRectsBinPack::insertWith(const QVector<QSize>& sizes, QList<BinRect>& de
             return;
         Ranking& ranking = groups.active[size_t(slot)];
         Group& group = groups.of(ranking);
-        const BinRect node = nodeOf(group, ranking.head);
+        const BinRect node = nodeIn(liveFreeRect(ranking.head.freeRectId()), group, ranking.head);
         const quint32 firstNewId = m_nextFreeId;
         placeRect(node);
         destination.append(node);
@@ -419,9 +413,9 @@ void MaxRectsBinPack::rescoreTouched(Groups& groups, Ranking& ranking, const Bin
         // A node can only touch the placed one where its free rectangle does.
         if (!m_touched[kept.freeRectId()])
             continue;
-        const BinRect node = nodeOf(group, kept);
+        const BinRect& free = liveFreeRect(kept.freeRectId());
+        const BinRect node = nodeIn(free, group, kept);
         if (sharesEdge(node, placed)) {
-            const BinRect& free = m_freeById[kept.freeRectId()];
             const int contact = contactPointScore(node.x, node.y, node.width, node.height, node.width == free.width,
                                                   node.height == free.height);
             kept.scores = packScores(-contact, INT_MAX);
@@ -436,9 +430,16 @@ void MaxRectsBinPack::rescoreTouched(Groups& groups, Ranking& ranking, const Bin
         ranking.threshold = group.kept.worst();
 }
 
-BinRect MaxRectsBinPack::nodeOf(const Group& group, const Candidate& candidate) const
+const BinRect& MaxRectsBinPack::liveFreeRect(quint32 id) const
 {
-    const BinRect& free = m_freeById[candidate.freeRectId()];
+    const auto found = std::lower_bound(m_freeRectangles.cbegin(), m_freeRectangles.cend(), id,
+                                        [](const BinRect& free, quint32 id) { return free.id < id; });
+    Q_ASSERT(found != m_freeRectangles.cend() && found->id == id);
+    return *found;
+}
+
+BinRect MaxRectsBinPack::nodeIn(const BinRect& free, const Group& group, const Candidate& candidate)
+{
     const bool rotated = candidate.rotated();
     const int width = rotated ? group.height : group.width;
     const int height = rotated ? group.width : group.height;
@@ -463,7 +464,7 @@ BinRect MaxRectsBinPack::findPositionForNewNode(int width, int height, int heuri
     }
     score1 = score1Of(best.scores);
     score2 = score2Of(best.scores);
-    const BinRect& free = m_freeById[best.freeRectId()];
+    const BinRect& free = liveFreeRect(best.freeRectId());
     return BinRect{free.x, free.y, best.rotated() ? height : width, best.rotated() ? width : height, best.rotated(),
                    best.freeRectId()};
 }
@@ -531,10 +532,8 @@ void MaxRectsBinPack::appendFree(const BinRect& rect)
     if (m_freeAlive.size() <= free.id) {
         m_freeAlive.resize(size_t(free.id) * 2 + 1, 0);
         m_touched.resize(m_freeAlive.size(), 0);
-        m_freeById.resize(m_freeAlive.size());
     }
     m_freeAlive[free.id] = 1;
-    m_freeById[free.id] = free;
 }
 
 void MaxRectsBinPack::removeFreeAt(int index)
@@ -579,15 +578,16 @@ void MaxRectsBinPack::pruneFreeList(int firstNew)
     // inside a new piece (each piece lies inside a rectangle that was split away). So the
     // full pairwise pass reduces to: drop new pieces inside an old rectangle, then the
     // pairwise pass among the new pieces, in list order.
-    for (int i = firstNew; i < m_freeRectangles.size(); ++i) {
-        for (int j = 0; j < firstNew; ++j) {
-            if (m_freeRectangles.at(i).isContainedIn(m_freeRectangles.at(j))) {
-                removeFreeAt(i);
-                --i;
-                break;
-            }
-        }
-    }
+    const BinRect* const oldBegin = m_freeRectangles.cbegin();
+    const BinRect* const oldEnd = oldBegin + firstNew;
+    const auto insideAnOld = [this, oldBegin, oldEnd](const BinRect& piece) {
+        const bool inside = std::any_of(oldBegin, oldEnd, [&piece](const BinRect& old) { return piece.isContainedIn(old); });
+        if (inside)
+            m_freeAlive[piece.id] = 0;
+        return inside;
+    };
+    m_freeRectangles.erase(std::remove_if(m_freeRectangles.begin() + firstNew, m_freeRectangles.end(), insideAnOld),
+                           m_freeRectangles.end());
     for (int i = firstNew; i < m_freeRectangles.size(); ++i) {
         for (int j = i + 1; j < m_freeRectangles.size(); ++j) {
             if (m_freeRectangles.at(i).isContainedIn(m_freeRectangles.at(j))) {

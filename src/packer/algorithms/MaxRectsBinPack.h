@@ -97,8 +97,14 @@ private:
     int contactPointScore(int x, int y, int width, int height, bool reachesRight, bool reachesBottom) const;
     // Rescores the kept candidates whose free rectangle is marked touched.
     void rescoreTouched(Groups& groups, Ranking& ranking, const BinRect& placed);
-    BinRect nodeOf(const Group& group, const Candidate& candidate) const;
-    static quint64 packScores(int score1, int score2);
+    // The free rectangle of that id, which must be in the free list.
+    const BinRect& liveFreeRect(quint32 id) const;
+    // Where the candidate puts a sprite of the group, given its free rectangle.
+    static BinRect nodeIn(const BinRect& free, const Group& group, const Candidate& candidate);
+    static quint64 packScores(int score1, int score2)
+    {
+        return (quint64(quint32(score1) ^ 0x80000000u) << 32) | (quint32(score2) ^ 0x80000000u);
+    }
     static int score1Of(quint64 scores) { return int(quint32(scores >> 32) ^ 0x80000000u); }
     static int score2Of(quint64 scores) { return int(quint32(scores) ^ 0x80000000u); }
     bool isFreeRectAlive(quint32 id) const { return id < m_freeAlive.size() && m_freeAlive[id] != 0; }
@@ -113,7 +119,8 @@ private:
     bool m_allowRotation = false;
     bool m_tracksContacts = true;
     QList<BinRect> m_usedRectangles;
-    // Contiguous, since every placement scans it once per kind of sprite.
+    // Contiguous, since every placement scans it once per kind of sprite; in ascending
+    // id order.
     QVector<BinRect> m_freeRectangles;
     ContactEdgeIndex m_byLeft;
     ContactEdgeIndex m_byRight;
@@ -124,7 +131,5 @@ private:
     std::vector<quint8> m_freeAlive;
     // Indexed by free rectangle id: whether it shares an edge with the node just placed.
     std::vector<quint8> m_touched;
-    // Indexed by free rectangle id: the rectangle, also once it is gone.
-    std::vector<BinRect> m_freeById;
     const std::atomic<bool>* m_cancel = nullptr;
 };
