@@ -55,6 +55,7 @@ void MaxRectsBinPack::init(int width, int height, bool allowRotation)
     m_binHeight = height;
     m_allowRotation = allowRotation;
     m_tracksContacts = true;
+    m_hasDegenerateNodes = false;
     m_usedRectangles.clear();
     m_byLeft.reset(width);
     m_byRight.reset(width);
@@ -66,14 +67,6 @@ void MaxRectsBinPack::init(int width, int height, bool allowRotation)
     m_nextFreeId = 1;
     appendFree(BinRect{0, 0, width, height, false});
 }
-
-namespace {
-
-// Thresholds no candidate can miss, or meet.
-constexpr quint64 LastScores = ~quint64(0);
-constexpr quint32 LastPlace = ~quint32(0);
-
-} // namespace
 
 // A group's best candidates, best first, at most CandidatesKept of them, in a buffer of
 // its own: taking the best and dropping the worst move nothing.
@@ -344,15 +337,35 @@ MaxRectsBinPack::Candidate MaxRectsBinPack::scored(const BinRect& free, int widt
     return Candidate{packScores(score1, score2), (free.id << 1) | quint32(rotated)};
 }
 
+template<int heuristic>
+inline bool MaxRectsBinPack::mayBeat(const BinRect& free, int width, int height, bool rotated, const Candidate& threshold) const
+{
+    if (heuristic != ContactPoint || m_hasDegenerateNodes)
+        return true;
+    // Each side touches at most its own length, and the right and bottom sides nothing
+    // where free space lies beyond them.
+    const bool rightMayTouch = width == free.width || free.x + width == m_binWidth;
+    const bool bottomMayTouch = height == free.height || free.y + height == m_binHeight;
+    const int most = width + height + (rightMayTouch ? height : 0) + (bottomMayTouch ? width : 0);
+    return Candidate{packScores(-most, INT_MAX), (free.id << 1) | quint32(rotated)}.isBetterThan(threshold);
+}
+
 template<int heuristic, typename Visit>
 void MaxRectsBinPack::forEachCandidate(const BinRect* first, const BinRect* last, int width, int height,
-                                       Visit visit) const
+                                       const Candidate& threshold, Visit visit) const
 {
     for (const BinRect* free = first; free != last; ++free) {
-        if (free->width >= width && free->height >= height)
-            visit(scored<heuristic>(*free, width, height, false));
-        if (m_allowRotation && free->width >= height && free->height >= width)
-            visit(scored<heuristic>(*free, height, width, true));
+        if (free->width >= width && free->height >= height && mayBeat<heuristic>(*free, width, height, false, threshold)) {
+            const Candidate c = scored<heuristic>(*free, width, height, false);
+            if (c.isBetterThan(threshold))
+                visit(c);
+        }
+        if (m_allowRotation && free->width >= height && free->height >= width
+            && mayBeat<heuristic>(*free, height, width, true, threshold)) {
+            const Candidate c = scored<heuristic>(*free, height, width, true);
+            if (c.isBetterThan(threshold))
+                visit(c);
+        }
     }
 }
 
@@ -365,7 +378,7 @@ void MaxRectsBinPack::keep(Groups& groups, Ranking& ranking, const Candidate& ca
         return; // already kept, and rescored when it was touched
     if (kept.insert(candidate))
         group.complete = false;
-    ranking.threshold = group.complete ? Candidate{LastScores, LastPlace} : kept.worst();
+    ranking.threshold = group.complete ? Candidate::beyondAll() : kept.worst();
     ranking.head = kept.best();
 }
 
@@ -392,17 +405,15 @@ void MaxRectsBinPack::refill(Groups& groups, Ranking& ranking)
     Group& group = groups.of(ranking);
     group.kept.clear();
     group.complete = true;
-    ranking.threshold = Candidate{LastScores, LastPlace};
+    ranking.threshold = Candidate::beyondAll();
     offer<heuristic>(groups, ranking, m_freeRectangles.cbegin(), m_freeRectangles.cend());
 }
 
 template<int heuristic>
 void MaxRectsBinPack::offer(Groups& groups, Ranking& ranking, const BinRect* first, const BinRect* last)
 {
-    forEachCandidate<heuristic>(first, last, ranking.width, ranking.height, [&](const Candidate& c) {
-        if (c.isBetterThan(ranking.threshold))
-            keep<heuristic>(groups, ranking, c);
-    });
+    forEachCandidate<heuristic>(first, last, ranking.width, ranking.height, ranking.threshold,
+                                [&](const Candidate& c) { keep<heuristic>(groups, ranking, c); });
 }
 
 void MaxRectsBinPack::rescoreTouched(Groups& groups, Ranking& ranking, const BinRect& placed)
@@ -448,16 +459,14 @@ BinRect MaxRectsBinPack::nodeIn(const BinRect& free, const Group& group, const C
 
 BinRect MaxRectsBinPack::findPositionForNewNode(int width, int height, int heuristic, int& score1, int& score2) const
 {
-    Candidate best{LastScores, 0};
-    const auto keepBest = [&best](const Candidate& c) {
-        if (c.scores < best.scores)
-            best = c;
-    };
+    // Ties go to the first candidate found: a later one with equal scores lies in a free
+    // rectangle of a higher id, or is turned, and so does not beat it.
+    Candidate best = Candidate::beyondAll();
     withHeuristic(heuristic, [&](auto chosen) {
         forEachCandidate<decltype(chosen)::value>(m_freeRectangles.cbegin(), m_freeRectangles.cend(), width, height,
-                                                  keepBest);
+                                                  best, [&best](const Candidate& c) { best = c; });
     });
-    if (best.place == 0) {
+    if (best.place == Candidate::beyondAll().place) {
         score1 = INT_MAX;
         score2 = INT_MAX;
         return BinRect();
@@ -515,6 +524,7 @@ void MaxRectsBinPack::placeRect(const BinRect& node)
     }
     pruneFreeList(survivors);
     m_usedRectangles.append(node);
+    m_hasDegenerateNodes = m_hasDegenerateNodes || node.width <= 0 || node.height <= 0;
     if (!m_tracksContacts)
         return;
     m_byLeft.add(node.x, node.y, node.y + node.height);

@@ -52,6 +52,8 @@ private:
         quint64 scores; // score1 in the high half, score2 in the low, both shifted to unsigned
         quint32 place; // the free rectangle id times two, plus one when turned; 0 when nothing fits
 
+        // Ranks after every real candidate: as a threshold it lets all of them in.
+        static Candidate beyondAll() { return Candidate{~quint64(0), ~quint32(0)}; }
         quint32 freeRectId() const { return place >> 1; }
         bool rotated() const { return (place & 1) != 0; }
         // Whether this beats other in the order of a full scan: lower scores, then the
@@ -78,11 +80,17 @@ private:
     // Offers the free rectangles a placement made, or touched, to every group.
     template<int heuristic>
     void offerChanges(Groups& groups, const BinRect& placed, quint32 firstNewId, QVector<BinRect>& challengers);
+    // False when the candidate surely does not beat the threshold, found without scoring
+    // it where scores are dear.
+    template<int heuristic>
+    bool mayBeat(const BinRect& free, int width, int height, bool rotated, const Candidate& threshold) const;
     template<int heuristic>
     Candidate scored(const BinRect& free, int width, int height, bool rotated) const;
-    // Calls visit with each position of a width x height sprite in the given free rectangles.
+    // Calls visit with each position of a width x height sprite in the given free
+    // rectangles that beats the threshold (which visit may change).
     template<int heuristic, typename Visit>
-    void forEachCandidate(const BinRect* first, const BinRect* last, int width, int height, Visit visit) const;
+    void forEachCandidate(const BinRect* first, const BinRect* last, int width, int height,
+                          const Candidate& threshold, Visit visit) const;
     // Brings the group's best candidate up to date; false when it fits nowhere.
     template<int heuristic>
     bool refreshHead(Groups& groups, Ranking& ranking);
@@ -118,6 +126,8 @@ private:
     int m_binHeight = 0;
     bool m_allowRotation = false;
     bool m_tracksContacts = true;
+    // Empty nodes may share their place, so their edges may cover one spot twice.
+    bool m_hasDegenerateNodes = false;
     QList<BinRect> m_usedRectangles;
     // Contiguous, since every placement scans it once per kind of sprite; in ascending
     // id order.
