@@ -3,6 +3,7 @@
 #include "packer/algorithms/AlgorithmMaxRects.h"
 #include "packer/algorithms/AlgorithmRegistry.h"
 #include "packer/algorithms/MaxRectsBinPack.h"
+#include "packer/algorithms/SortedFreeRectangles.h"
 #include "TestSprites.h"
 
 #include <QtTest>
@@ -23,6 +24,7 @@ private slots:
     void maxRectsPrunesEqualFreeRectangles();
     void maxRectsIncrementalScoringMatchesFullScan_data();
     void maxRectsIncrementalScoringMatchesFullScan();
+    void sortedFreeRectanglesFollowTheFreeList();
     void aliasesTravelWithTheirSprite();
     void basicRows();
     void basicWideSpriteSkipped();
@@ -269,6 +271,32 @@ void TestLayoutAlgorithms::maxRectsIncrementalScoringMatchesFullScan()
                  QRect(expected.at(i).x, expected.at(i).y, expected.at(i).width, expected.at(i).height));
         QCOMPARE(actual.at(i).rotated, expected.at(i).rotated);
     }
+}
+
+void TestLayoutAlgorithms::sortedFreeRectanglesFollowTheFreeList()
+{
+    const auto widths = [](const SortedFreeRectangles& sorted) {
+        QList<int> measures;
+        for (const SortedFreeRectangles::Entry* entry = sorted.begin(); entry != sorted.end(); ++entry)
+            measures.append(entry->measure);
+        return measures;
+    };
+    std::vector<quint8> alive(8, 1);
+    QVector<BinRect> freeList = {BinRect{0, 0, 30, 5, false, 1}, BinRect{0, 0, 10, 5, false, 2},
+                                 BinRect{0, 0, 20, 5, false, 3}};
+    SortedFreeRectangles sorted;
+    sorted.reset(SortedFreeRectangles::Width);
+    sorted.catchUp(freeList, alive);
+    QCOMPARE(widths(sorted), QList<int>({10, 20, 30}));
+    // One goes, two come, and a catch-up with nothing new changes nothing.
+    alive[3] = 0;
+    freeList.removeAt(2);
+    freeList.append({BinRect{0, 0, 25, 5, false, 4}, BinRect{0, 0, 5, 5, false, 6}});
+    sorted.catchUp(freeList, alive);
+    sorted.catchUp(freeList, alive);
+    QCOMPARE(widths(sorted), QList<int>({5, 10, 25, 30}));
+    QCOMPARE(sorted.firstAtLeast(11)->rect.id, 4u);
+    QCOMPARE(sorted.firstAtLeast(31), sorted.end());
 }
 
 void TestLayoutAlgorithms::aliasesTravelWithTheirSprite()

@@ -199,6 +199,7 @@ void MaxRectsBinPack::insertWith(const QVector<QSize>& sizes, QList<BinRect>& de
 {
     // Only contact scores read the edges of placed rectangles.
     m_tracksContacts = heuristic == ContactPoint;
+    setUpSorted(heuristic);
     Groups groups;
     startGroups<heuristic>(sizes, groups);
 
@@ -221,6 +222,19 @@ void MaxRectsBinPack::insertWith(const QVector<QSize>& sizes, QList<BinRect>& de
             ranking.sprite = group.indexes.at(group.next);
         offerChanges<heuristic>(groups, node, firstNewId, challengers);
     }
+}
+
+void MaxRectsBinPack::setUpSorted(int heuristic)
+{
+    // What bounds each heuristic's first score from below.
+    using Sorted = SortedFreeRectangles;
+    const Sorted::Measure first = heuristic == BottomLeft ? Sorted::Top
+        : heuristic == AreaFit                            ? Sorted::Area
+                                                          : Sorted::Width;
+    m_sorted[0].reset(first);
+    m_sorted[1].reset(Sorted::Height);
+    m_sortedCount = heuristic == ShortSideFit ? 2 : heuristic == ContactPoint ? 0 : 1;
+    m_sortedAreCurrent = false;
 }
 
 template<int heuristic>
@@ -406,7 +420,66 @@ void MaxRectsBinPack::refill(Groups& groups, Ranking& ranking)
     group.kept.clear();
     group.complete = true;
     ranking.threshold = Candidate::beyondAll();
-    offer<heuristic>(groups, ranking, m_freeRectangles.cbegin(), m_freeRectangles.cend());
+    if (heuristic == ContactPoint) {
+        offer<heuristic>(groups, ranking, m_freeRectangles.cbegin(), m_freeRectangles.cend());
+        return;
+    }
+    if (!m_sortedAreCurrent) {
+        for (int i = 0; i < m_sortedCount; ++i)
+            m_sorted[i].catchUp(m_freeRectangles, m_freeAlive);
+        m_sortedAreCurrent = true;
+    }
+    searchSorted<heuristic>(groups, ranking, group.width, group.height, false);
+    if (m_allowRotation)
+        searchSorted<heuristic>(groups, ranking, group.height, group.width, true);
+}
+
+// A scan stops only once the threshold is a kept candidate, so the list is incomplete
+// then and what the scan leaves out is worse than everything kept.
+template<int heuristic>
+void MaxRectsBinPack::searchSorted(Groups& groups, Ranking& ranking, int width, int height, bool rotated)
+{
+    const auto none = [](const BinRect&) { return false; };
+    const SortedFreeRectangles& sorted = m_sorted[0];
+    if (heuristic == BottomLeft) {
+        scanSorted<heuristic>(groups, ranking, sorted.begin(), sorted.end(), height, width, height, rotated, none);
+    } else if (heuristic == AreaFit) {
+        const int area = width * height;
+        scanSorted<heuristic>(groups, ranking, sorted.firstAtLeast(area), sorted.end(), -area, width, height,
+                              rotated, none);
+    } else if (heuristic == LongSideFit) {
+        scanSorted<heuristic>(groups, ranking, sorted.firstAtLeast(width), sorted.end(), -width, width, height,
+                              rotated, none);
+    } else if (heuristic == ShortSideFit) {
+        // The short side's leftover is the width's or the height's: the rectangles near
+        // enough in width, then those near enough in height not seen among the former.
+        const int widthStop = scanSorted<heuristic>(groups, ranking, sorted.firstAtLeast(width), sorted.end(), -width,
+                                                    width, height, rotated, none);
+        const SortedFreeRectangles& byHeight = m_sorted[1];
+        const auto seen = [width, widthStop](const BinRect& free) {
+            return free.width >= width && free.width < widthStop;
+        };
+        scanSorted<heuristic>(groups, ranking, byHeight.firstAtLeast(height), byHeight.end(), -height, width, height,
+                              rotated, seen);
+    }
+}
+
+template<int heuristic, typename Skip>
+int MaxRectsBinPack::scanSorted(Groups& groups, Ranking& ranking, const SortedFreeRectangles::Entry* first,
+                                const SortedFreeRectangles::Entry* last, int offset, int width, int height,
+                                bool rotated, Skip skip)
+{
+    for (const SortedFreeRectangles::Entry* entry = first; entry != last; ++entry) {
+        if (entry->measure + offset > score1Of(ranking.threshold.scores))
+            return entry->measure;
+        const BinRect& free = entry->rect;
+        if (free.width < width || free.height < height || skip(free))
+            continue;
+        const Candidate c = scored<heuristic>(free, width, height, rotated);
+        if (c.isBetterThan(ranking.threshold))
+            keep<heuristic>(groups, ranking, c);
+    }
+    return INT_MAX;
 }
 
 template<int heuristic>
@@ -523,6 +596,7 @@ void MaxRectsBinPack::placeRect(const BinRect& node)
         m_freeRectangles.erase(kept, oldEnd);
     }
     pruneFreeList(survivors);
+    m_sortedAreCurrent = false;
     m_usedRectangles.append(node);
     m_hasDegenerateNodes = m_hasDegenerateNodes || node.width <= 0 || node.height <= 0;
     if (!m_tracksContacts)

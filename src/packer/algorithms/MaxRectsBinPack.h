@@ -2,6 +2,7 @@
 
 #include "BinRect.h"
 #include "ContactEdgeIndex.h"
+#include "SortedFreeRectangles.h"
 #include "packer/sprites/Sprite.h"
 
 #include <QList>
@@ -94,8 +95,21 @@ private:
     // Brings the group's best candidate up to date; false when it fits nowhere.
     template<int heuristic>
     bool refreshHead(Groups& groups, Ranking& ranking);
+    // Fills the group's list afresh: the best candidates of all free rectangles.
     template<int heuristic>
     void refill(Groups& groups, Ranking& ranking);
+    // Chooses the orders of free rectangles that bound the heuristic's first score.
+    void setUpSorted(int heuristic);
+    // Refills from the sorted free rectangles, for one orientation of the sprite.
+    template<int heuristic>
+    void searchSorted(Groups& groups, Ranking& ranking, int width, int height, bool rotated);
+    // Offers the positions in the entries from first on while measure + offset, the
+    // least first score they could give, is no worse than the threshold's. Returns the
+    // measure where it stopped, INT_MAX at the end.
+    template<int heuristic, typename Skip>
+    int scanSorted(Groups& groups, Ranking& ranking, const SortedFreeRectangles::Entry* first,
+                   const SortedFreeRectangles::Entry* last, int offset, int width, int height, bool rotated,
+                   Skip skip);
     // Keeps a candidate that beats the group's threshold.
     template<int heuristic>
     void keep(Groups& groups, Ranking& ranking, const Candidate& candidate);
@@ -137,6 +151,10 @@ private:
     ContactEdgeIndex m_byTop;
     ContactEdgeIndex m_byBottom;
     quint32 m_nextFreeId = 1;
+    // The free rectangles in the orders the heuristic's refills search.
+    SortedFreeRectangles m_sorted[2];
+    int m_sortedCount = 0;
+    bool m_sortedAreCurrent = false;
     // Indexed by free rectangle id: whether it is still in the free list.
     std::vector<quint8> m_freeAlive;
     // Indexed by free rectangle id: whether it shares an edge with the node just placed.

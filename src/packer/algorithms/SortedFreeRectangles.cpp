@@ -1,0 +1,60 @@
+#include "SortedFreeRectangles.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+bool measuresLess(const SortedFreeRectangles::Entry& a, const SortedFreeRectangles::Entry& b)
+{
+    return a.measure < b.measure;
+}
+
+} // namespace
+
+void SortedFreeRectangles::reset(Measure measure)
+{
+    m_measure = measure;
+    m_entries.clear();
+    m_nextId = 0;
+}
+
+void SortedFreeRectangles::catchUp(const QVector<BinRect>& freeList, const std::vector<quint8>& alive)
+{
+    m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(),
+                                   [&alive](const Entry& entry) { return alive[entry.rect.id] == 0; }),
+                    m_entries.end());
+    const auto firstNew = std::lower_bound(freeList.cbegin(), freeList.cend(), m_nextId,
+                                           [](const BinRect& free, quint32 id) { return free.id < id; });
+    if (firstNew == freeList.cend())
+        return;
+    const size_t oldCount = m_entries.size();
+    for (auto free = firstNew; free != freeList.cend(); ++free)
+        m_entries.push_back(Entry{measureOf(*free), *free});
+    m_nextId = freeList.last().id + 1;
+    std::sort(m_entries.begin() + std::ptrdiff_t(oldCount), m_entries.end(), measuresLess);
+    m_merged.clear();
+    std::merge(m_entries.begin(), m_entries.begin() + std::ptrdiff_t(oldCount), m_entries.begin() + std::ptrdiff_t(oldCount),
+               m_entries.end(), std::back_inserter(m_merged), measuresLess);
+    m_entries.swap(m_merged);
+}
+
+const SortedFreeRectangles::Entry* SortedFreeRectangles::firstAtLeast(int value) const
+{
+    return std::lower_bound(begin(), end(), value, [](const Entry& entry, int v) { return entry.measure < v; });
+}
+
+int SortedFreeRectangles::measureOf(const BinRect& rect) const
+{
+    switch (m_measure) {
+    case Width:
+        return rect.width;
+    case Height:
+        return rect.height;
+    case Area:
+        return rect.width * rect.height;
+    case Top:
+        return rect.y;
+    }
+    return 0;
+}
