@@ -153,11 +153,13 @@ struct MaxRectsBinPack::Ranking
     int height;
     // An offered candidate enters the list only when it beats this.
     Candidate threshold;
-    // The list's best when last looked at; its free rectangle may be gone since. Then
-    // the true best is no better, as candidates only get worse by going.
+    // No worse than the group's true best: the list's best when last looked at (its
+    // free rectangle may be gone since, and candidates only get worse by going), or the
+    // best of the offers made since that the list has not taken in yet.
     Candidate head;
     int sprite; // the index of the sprite placed next: ties go to the lower one
     int group;
+    quint32 offersTaken = 0; // how many of the logged offers the list has taken in
 };
 
 struct MaxRectsBinPack::Groups
@@ -165,6 +167,10 @@ struct MaxRectsBinPack::Groups
     QVector<Group> all;
     // The groups with sprites that may still fit, in no particular order.
     std::vector<Ranking> active;
+    // The new free rectangles of every placement so far, in order: a list takes them in
+    // only when its group could be placed next (except for contact scores, which change
+    // after the offer).
+    std::vector<BinRect> offers;
 
     Group& of(const Ranking& ranking) { return all[ranking.group]; }
 
@@ -279,7 +285,8 @@ int MaxRectsBinPack::bestGroup(Groups& groups)
         Ranking& ranking = groups.active[size_t(slot)];
         if (!outranksBest(ranking))
             continue;
-        if (!isFreeRectAlive(ranking.head.freeRectId())) {
+        if (ranking.offersTaken < groups.offers.size() || !isFreeRectAlive(ranking.head.freeRectId())) {
+            takeOffers<heuristic>(groups, ranking);
             if (!refreshHead<heuristic>(groups, ranking)) {
                 groups.retire(slot--); // fits nowhere, as free rectangles only shrink
                 continue;
@@ -315,11 +322,24 @@ void MaxRectsBinPack::offerChanges(Groups& groups, const BinRect& placed, quint3
         widest = std::max(widest, free.width);
         tallest = std::max(tallest, free.height);
     }
+    const auto mayFit = [this, widest, tallest](const Ranking& ranking) {
+        return (ranking.width <= widest && ranking.height <= tallest)
+            || (m_allowRotation && ranking.height <= widest && ranking.width <= tallest);
+    };
+    if (!contact) {
+        // Only the bound moves now; the list takes the offers in when it matters.
+        for (Ranking& ranking : groups.active) {
+            if (mayFit(ranking))
+                forEachCandidate<heuristic>(challengers.cbegin(), challengers.cend(), ranking.width, ranking.height,
+                                            ranking.head, [&ranking](const Candidate& c) { ranking.head = c; });
+        }
+        groups.offers.insert(groups.offers.end(), challengers.cbegin(), challengers.cend());
+        return;
+    }
     for (Ranking& ranking : groups.active) {
         if (anyTouched)
             rescoreTouched(groups, ranking, placed);
-        if ((ranking.width <= widest && ranking.height <= tallest)
-            || (m_allowRotation && ranking.height <= widest && ranking.width <= tallest))
+        if (mayFit(ranking))
             offer<heuristic>(groups, ranking, challengers.cbegin(), challengers.cend());
     }
     for (const BinRect& free : qAsConst(challengers))
@@ -397,6 +417,27 @@ void MaxRectsBinPack::keep(Groups& groups, Ranking& ranking, const Candidate& ca
 }
 
 template<int heuristic>
+void MaxRectsBinPack::takeOffers(Groups& groups, Ranking& ranking)
+{
+    const size_t waiting = groups.offers.size() - ranking.offersTaken;
+    if (waiting == 0)
+        return;
+    if (waiting > size_t(m_freeRectangles.size())) {
+        refill<heuristic>(groups, ranking); // cheaper, and takes in all
+        return;
+    }
+    const BinRect* const end = groups.offers.data() + groups.offers.size();
+    for (const BinRect* free = end - waiting; free != end; ++free) {
+        if (m_freeAlive[free->id] != 0)
+            offer<heuristic>(groups, ranking, free, free + 1);
+    }
+    ranking.offersTaken = quint32(groups.offers.size());
+    const CandidateList& kept = groups.of(ranking).kept;
+    if (!kept.isEmpty())
+        ranking.head = kept.best();
+}
+
+template<int heuristic>
 bool MaxRectsBinPack::refreshHead(Groups& groups, Ranking& ranking)
 {
     CandidateList& kept = groups.of(ranking).kept;
@@ -420,6 +461,7 @@ void MaxRectsBinPack::refill(Groups& groups, Ranking& ranking)
     group.kept.clear();
     group.complete = true;
     ranking.threshold = Candidate::beyondAll();
+    ranking.offersTaken = quint32(groups.offers.size());
     if (heuristic == ContactPoint) {
         offer<heuristic>(groups, ranking, m_freeRectangles.cbegin(), m_freeRectangles.cend());
         return;

@@ -92,6 +92,9 @@ private:
     template<int heuristic, typename Visit>
     void forEachCandidate(const BinRect* first, const BinRect* last, int width, int height,
                           const Candidate& threshold, Visit visit) const;
+    // Offers the group's list the free rectangles offered since it last took them in.
+    template<int heuristic>
+    void takeOffers(Groups& groups, Ranking& ranking);
     // Brings the group's best candidate up to date; false when it fits nowhere.
     template<int heuristic>
     bool refreshHead(Groups& groups, Ranking& ranking);
