@@ -63,7 +63,7 @@ void MaxRectsBinPack::init(int width, int height, bool allowRotation)
     m_byBottom.reset(height);
     m_freeRectangles.clear();
     m_freeAlive.assign(1, 0);
-    m_touched.assign(1, 0);
+    m_touchedAt.assign(1, 0);
     m_nextFreeId = 1;
     appendFree(BinRect{0, 0, width, height, false});
 }
@@ -131,8 +131,9 @@ private:
 // outside the list is worse than every one in it (a complete list holds them all).
 // Candidates only appear in new free rectangles, and a contact score only grows, only
 // where a free rectangle shares an edge with the placed node; so offering those to the
-// list after each placement keeps the promise, and the best live candidate of the list
-// is what a scan of every free rectangle would choose.
+// list keeps the promise, and the best live candidate of the list is what a scan of
+// every free rectangle would choose. The offers wait in a log until the group could be
+// placed next: until then a bound on what they could score stands in for them.
 struct MaxRectsBinPack::Group
 {
     int width;
@@ -167,9 +168,9 @@ struct MaxRectsBinPack::Groups
     QVector<Group> all;
     // The groups with sprites that may still fit, in no particular order.
     std::vector<Ranking> active;
-    // The new free rectangles of every placement so far, in order: a list takes them in
-    // only when its group could be placed next (except for contact scores, which change
-    // after the offer).
+    // The new free rectangles of every placement so far, and for contact scores the old
+    // ones it touched, in order: a list takes them in only when its group could be
+    // placed next.
     std::vector<BinRect> offers;
 
     Group& of(const Ranking& ranking) { return all[ranking.group]; }
@@ -303,16 +304,15 @@ template<int heuristic>
 void MaxRectsBinPack::offerChanges(Groups& groups, const BinRect& placed, quint32 firstNewId,
                                    QVector<BinRect>& challengers)
 {
-    constexpr bool contact = heuristic == ContactPoint;
     challengers.clear();
-    bool anyTouched = false;
+    const quint32 stamp = quint32(groups.offers.size()) + 1;
     for (const BinRect& free : qAsConst(m_freeRectangles)) {
         if (free.id >= firstNewId) {
             challengers.append(free);
-        } else if (contact && sharesEdge(free, placed)) {
+        } else if (heuristic == ContactPoint && sharesEdge(free, placed)) {
+            // Its positions may score higher now, also those a list keeps.
             challengers.append(free);
-            m_touched[free.id] = 1;
-            anyTouched = true;
+            m_touchedAt[free.id] = stamp;
         }
     }
     // A sprite larger than every challenger in one direction fits none of them.
@@ -322,28 +322,19 @@ void MaxRectsBinPack::offerChanges(Groups& groups, const BinRect& placed, quint3
         widest = std::max(widest, free.width);
         tallest = std::max(tallest, free.height);
     }
-    const auto mayFit = [this, widest, tallest](const Ranking& ranking) {
-        return (ranking.width <= widest && ranking.height <= tallest)
-            || (m_allowRotation && ranking.height <= widest && ranking.width <= tallest);
-    };
-    if (!contact) {
-        // Only the bound moves now; the list takes the offers in when it matters.
-        for (Ranking& ranking : groups.active) {
-            if (mayFit(ranking))
-                forEachCandidate<heuristic>(challengers.cbegin(), challengers.cend(), ranking.width, ranking.height,
-                                            ranking.head, [&ranking](const Candidate& c) { ranking.head = c; });
-        }
-        groups.offers.insert(groups.offers.end(), challengers.cbegin(), challengers.cend());
-        return;
-    }
+    // Only the bounds move now; a list takes the offers in when its group could be next.
     for (Ranking& ranking : groups.active) {
-        if (anyTouched)
-            rescoreTouched(groups, ranking, placed);
-        if (mayFit(ranking))
-            offer<heuristic>(groups, ranking, challengers.cbegin(), challengers.cend());
+        if ((ranking.width <= widest && ranking.height <= tallest)
+            || (m_allowRotation && ranking.height <= widest && ranking.width <= tallest)) {
+            forEachFit(challengers.cbegin(), challengers.cend(), ranking.width, ranking.height,
+                       [this, &ranking](const BinRect& free, int width, int height, bool rotated) {
+                           const Candidate least = leastScore<heuristic>(free, width, height, rotated);
+                           if (least.isBetterThan(ranking.head))
+                               ranking.head = least;
+                       });
+        }
     }
-    for (const BinRect& free : qAsConst(challengers))
-        m_touched[free.id] = 0;
+    groups.offers.insert(groups.offers.end(), challengers.cbegin(), challengers.cend());
 }
 
 template<int heuristic>
@@ -372,35 +363,44 @@ MaxRectsBinPack::Candidate MaxRectsBinPack::scored(const BinRect& free, int widt
 }
 
 template<int heuristic>
-inline bool MaxRectsBinPack::mayBeat(const BinRect& free, int width, int height, bool rotated, const Candidate& threshold) const
+inline MaxRectsBinPack::Candidate MaxRectsBinPack::leastScore(const BinRect& free, int width, int height,
+                                                              bool rotated) const
 {
-    if (heuristic != ContactPoint || m_hasDegenerateNodes)
-        return true;
+    if (heuristic != ContactPoint)
+        return scored<heuristic>(free, width, height, rotated);
     // Each side touches at most its own length, and the right and bottom sides nothing
-    // where free space lies beyond them.
+    // where free space lies beyond them (unless empty nodes share a place).
     const bool rightMayTouch = width == free.width || free.x + width == m_binWidth;
     const bool bottomMayTouch = height == free.height || free.y + height == m_binHeight;
-    const int most = width + height + (rightMayTouch ? height : 0) + (bottomMayTouch ? width : 0);
-    return Candidate{packScores(-most, INT_MAX), (free.id << 1) | quint32(rotated)}.isBetterThan(threshold);
+    const int most = m_hasDegenerateNodes
+        ? INT_MAX
+        : width + height + (rightMayTouch ? height : 0) + (bottomMayTouch ? width : 0);
+    return Candidate{packScores(-most, INT_MAX), (free.id << 1) | quint32(rotated)};
+}
+
+template<typename Visit>
+void MaxRectsBinPack::forEachFit(const BinRect* first, const BinRect* last, int width, int height, Visit visit) const
+{
+    for (const BinRect* free = first; free != last; ++free) {
+        if (free->width >= width && free->height >= height)
+            visit(*free, width, height, false);
+        if (m_allowRotation && free->width >= height && free->height >= width)
+            visit(*free, height, width, true);
+    }
 }
 
 template<int heuristic, typename Visit>
 void MaxRectsBinPack::forEachCandidate(const BinRect* first, const BinRect* last, int width, int height,
                                        const Candidate& threshold, Visit visit) const
 {
-    for (const BinRect* free = first; free != last; ++free) {
-        if (free->width >= width && free->height >= height && mayBeat<heuristic>(*free, width, height, false, threshold)) {
-            const Candidate c = scored<heuristic>(*free, width, height, false);
-            if (c.isBetterThan(threshold))
-                visit(c);
-        }
-        if (m_allowRotation && free->width >= height && free->height >= width
-            && mayBeat<heuristic>(*free, height, width, true, threshold)) {
-            const Candidate c = scored<heuristic>(*free, height, width, true);
-            if (c.isBetterThan(threshold))
-                visit(c);
-        }
-    }
+    forEachFit(first, last, width, height, [&](const BinRect& free, int w, int h, bool rotated) {
+        // Contact scores are dear: first whether the best they could be would do.
+        if (heuristic == ContactPoint && !leastScore<heuristic>(free, w, h, rotated).isBetterThan(threshold))
+            return;
+        const Candidate c = scored<heuristic>(free, w, h, rotated);
+        if (c.isBetterThan(threshold))
+            visit(c);
+    });
 }
 
 template<int heuristic>
@@ -426,6 +426,8 @@ void MaxRectsBinPack::takeOffers(Groups& groups, Ranking& ranking)
         refill<heuristic>(groups, ranking); // cheaper, and takes in all
         return;
     }
+    if (heuristic == ContactPoint)
+        rescoreTouched(groups, ranking);
     const BinRect* const end = groups.offers.data() + groups.offers.size();
     for (const BinRect* free = end - waiting; free != end; ++free) {
         if (m_freeAlive[free->id] != 0)
@@ -531,27 +533,24 @@ void MaxRectsBinPack::offer(Groups& groups, Ranking& ranking, const BinRect* fir
                                 [&](const Candidate& c) { keep<heuristic>(groups, ranking, c); });
 }
 
-void MaxRectsBinPack::rescoreTouched(Groups& groups, Ranking& ranking, const BinRect& placed)
+void MaxRectsBinPack::rescoreTouched(Groups& groups, Ranking& ranking)
 {
     Group& group = groups.of(ranking);
     bool changed = false;
     for (Candidate& kept : group.kept) {
-        // A node can only touch the placed one where its free rectangle does.
-        if (!m_touched[kept.freeRectId()])
+        const quint32 id = kept.freeRectId();
+        if (m_touchedAt[id] <= ranking.offersTaken || !isFreeRectAlive(id))
             continue;
-        const BinRect& free = liveFreeRect(kept.freeRectId());
+        const BinRect& free = liveFreeRect(id);
         const BinRect node = nodeIn(free, group, kept);
-        if (sharesEdge(node, placed)) {
-            const int contact = contactPointScore(node.x, node.y, node.width, node.height, node.width == free.width,
-                                                  node.height == free.height);
-            kept.scores = packScores(-contact, INT_MAX);
-            changed = true;
-        }
+        const int contact = contactPointScore(node.x, node.y, node.width, node.height, node.width == free.width,
+                                              node.height == free.height);
+        kept.scores = packScores(-contact, INT_MAX);
+        changed = true;
     }
     if (!changed)
         return;
     group.kept.sort();
-    ranking.head = group.kept.best();
     if (!group.complete)
         ranking.threshold = group.kept.worst();
 }
@@ -657,7 +656,7 @@ void MaxRectsBinPack::appendFree(const BinRect& rect)
     m_freeRectangles.append(free);
     if (m_freeAlive.size() <= free.id) {
         m_freeAlive.resize(size_t(free.id) * 2 + 1, 0);
-        m_touched.resize(m_freeAlive.size(), 0);
+        m_touchedAt.resize(m_freeAlive.size(), 0);
     }
     m_freeAlive[free.id] = 1;
 }

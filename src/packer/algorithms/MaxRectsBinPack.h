@@ -81,12 +81,15 @@ private:
     // Offers the free rectangles a placement made, or touched, to every group.
     template<int heuristic>
     void offerChanges(Groups& groups, const BinRect& placed, quint32 firstNewId, QVector<BinRect>& challengers);
-    // False when the candidate surely does not beat the threshold, found without scoring
-    // it where scores are dear.
+    // The candidate, or where scores are dear, one that ranks no worse and costs little.
     template<int heuristic>
-    bool mayBeat(const BinRect& free, int width, int height, bool rotated, const Candidate& threshold) const;
+    Candidate leastScore(const BinRect& free, int width, int height, bool rotated) const;
     template<int heuristic>
     Candidate scored(const BinRect& free, int width, int height, bool rotated) const;
+    // Calls visit(free, width, height, rotated) for each way a width x height sprite fits
+    // into each of the given free rectangles.
+    template<typename Visit>
+    void forEachFit(const BinRect* first, const BinRect* last, int width, int height, Visit visit) const;
     // Calls visit with each position of a width x height sprite in the given free
     // rectangles that beats the threshold (which visit may change).
     template<int heuristic, typename Visit>
@@ -120,8 +123,9 @@ private:
     template<int heuristic>
     void offer(Groups& groups, Ranking& ranking, const BinRect* first, const BinRect* last);
     int contactPointScore(int x, int y, int width, int height, bool reachesRight, bool reachesBottom) const;
-    // Rescores the kept candidates whose free rectangle is marked touched.
-    void rescoreTouched(Groups& groups, Ranking& ranking, const BinRect& placed);
+    // Rescores the kept candidates whose free rectangle a placement touched since the
+    // list last took offers in.
+    void rescoreTouched(Groups& groups, Ranking& ranking);
     // The free rectangle of that id, which must be in the free list.
     const BinRect& liveFreeRect(quint32 id) const;
     // Where the candidate puts a sprite of the group, given its free rectangle.
@@ -160,7 +164,8 @@ private:
     bool m_sortedAreCurrent = false;
     // Indexed by free rectangle id: whether it is still in the free list.
     std::vector<quint8> m_freeAlive;
-    // Indexed by free rectangle id: whether it shares an edge with the node just placed.
-    std::vector<quint8> m_touched;
+    // Indexed by free rectangle id: the length the offer log had after the last placement
+    // that shared an edge with it.
+    std::vector<quint32> m_touchedAt;
     const std::atomic<bool>* m_cancel = nullptr;
 };
