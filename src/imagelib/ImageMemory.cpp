@@ -1,5 +1,9 @@
 #include "ImageMemory.h"
 
+#include <QThread>
+
+#include <algorithm>
+
 #include <cstdlib> // defines __GLIBC__ where the C library is glibc
 
 #ifdef __GLIBC__
@@ -9,7 +13,7 @@
 void returnImageBuffersToSystem()
 {
 #ifdef __GLIBC__
-    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-    mallopt(M_ARENA_MAX, 4);
+    mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
+    mallopt(M_ARENA_MAX, std::max(1, QThread::idealThreadCount()));
 #endif
 }

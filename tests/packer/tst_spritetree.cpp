@@ -6,6 +6,7 @@
 #include "packer/tree/SpriteFileTreeModel.h"
 #include "packer/tree/SpriteFlashNode.h"
 #include "packer/tree/SpriteFolderNode.h"
+#include "packer/tree/SpriteImageNode.h"
 #include "settings/Settings.h"
 
 #include <QDir>
@@ -35,6 +36,8 @@ private slots:
     void linkLoopsEnd();
     void removedFilesArePruned();
     void flashMovieNeedsGuiAndBrokenMovieFails();
+    void storedImageIsArgbWithClearedTransparentPixels_data();
+    void storedImageIsArgbWithClearedTransparentPixels();
 
 private:
     QString makeImage(const QString& relativePath, QColor colour = Qt::red, QSize size = QSize(4, 4));
@@ -337,6 +340,44 @@ void TestSpriteTree::flashMovieNeedsGuiAndBrokenMovieFails()
     QCOMPARE(node.errorClass(), SpriteTreeNode::Failure);
     QCOMPARE(node.errorMessage(), QStringLiteral("%1 is not a flash file").arg(movie));
     QVERIFY(!visitor.hasPending());
+}
+
+void TestSpriteTree::storedImageIsArgbWithClearedTransparentPixels_data()
+{
+    QTest::addColumn<QImage>("image");
+    QTest::addColumn<QRgb>("expectedClear");
+
+    QImage argb(3, 2, QImage::Format_ARGB32);
+    argb.fill(qRgba(10, 20, 30, 255));
+    argb.setPixel(1, 0, qRgba(200, 100, 50, 0)); // invisible, but with colour
+    argb.setPixel(2, 1, qRgba(0, 0, 0, 0));
+    QTest::newRow("argb") << argb << QRgb(0);
+
+    QImage rgb(3, 2, QImage::Format_RGB32);
+    rgb.fill(qRgb(10, 20, 30));
+    QTest::newRow("opaque rgb") << rgb << qRgb(10, 20, 30);
+
+    QImage indexed(3, 2, QImage::Format_Indexed8);
+    indexed.setColorTable({qRgba(10, 20, 30, 255), qRgba(90, 90, 90, 0)});
+    indexed.fill(0);
+    indexed.setPixel(1, 0, 1);
+    QTest::newRow("palette with a clear entry") << indexed << QRgb(0);
+}
+
+void TestSpriteTree::storedImageIsArgbWithClearedTransparentPixels()
+{
+    QFETCH(QImage, image);
+    QFETCH(QRgb, expectedClear);
+    const QImage before = image.copy();
+    SpriteImageNode node(QStringLiteral("a"), QStringLiteral("a"), FileData());
+    node.setImage(image);
+
+    const QImage stored = node.image().image();
+    QCOMPARE(stored.format(), QImage::Format_ARGB32);
+    QCOMPARE(stored.size(), image.size());
+    QCOMPARE(stored.pixel(1, 0), expectedClear);
+    QCOMPARE(stored.pixel(0, 0), qRgba(10, 20, 30, 255));
+    QCOMPARE(image, before); // the caller's image is left as it was
 }
 
 QTEST_GUILESS_MAIN(TestSpriteTree)

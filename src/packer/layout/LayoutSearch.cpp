@@ -124,6 +124,8 @@ PackedResult LayoutSearch::layout(const Settings* settings, const QList<Sprite>&
     if (m_sizeConstraints != AlgorithmSettings::POT)
         best = optimizeFreeSpace(algorithm, input, best, job);
 
+    // The search hands cached records around; the one completed here is a copy.
+    best = best.deepCopy();
     completePackedSprites(best, allSprites, rotationDirectionFor(settings->dataFormat()));
     m_lastResult = best;
     return best.deepCopy();
@@ -430,7 +432,7 @@ bool LayoutSearch::findCachedRun(const PackCacheKey& key, PackedResult& result)
     if (cached == m_cache.end())
         return false;
     cached->lastSearch = m_searchCount;
-    result = cached->result.deepCopy(); // the cached record stays as the algorithm left it
+    result = cached->result; // shared: the search only reads results
     return true;
 }
 
@@ -438,7 +440,7 @@ void LayoutSearch::rememberRun(const PackCacheKey& key, const PackedResult& resu
 {
     ++m_algorithmRuns;
     if (result.isCacheable())
-        m_cache.insert(key, CachedRun{result.deepCopy(), m_searchCount});
+        m_cache.insert(key, CachedRun{result, m_searchCount});
 }
 
 void LayoutSearch::forgetStaleRuns()

@@ -69,9 +69,10 @@ private:
                         float threshold, Bisection bisection);
     PackedResult tryLayout(const Algorithm* algorithm, const PackerInput& input);
     bool isCached(const Algorithm* algorithm, const PackerInput& input) const;
-    // A copy of the cached run for key; false when there is none.
+    // The cached run for key, shared with the cache (so never to be changed); false when
+    // there is none.
     bool findCachedRun(const PackCacheKey& key, PackedResult& result);
-    // Counts an algorithm run and keeps a copy of a cacheable result.
+    // Counts an algorithm run and keeps a cacheable result, shared: nothing changes it later.
     void rememberRun(const PackCacheKey& key, const PackedResult& result);
     // Drops the runs that none of the last searches used, so that a long session of
     // edits keeps the runs of the latest few layouts rather than of every one.

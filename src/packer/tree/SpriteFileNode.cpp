@@ -16,7 +16,7 @@ void SpriteFileNode::load()
         return;
     }
     using QtUniversalImageLoader::ImageLoader;
-    const QImage image = ImageLoader::instance()->load(absoluteFileName());
+    QImage image = ImageLoader::instance()->load(absoluteFileName());
     if (image.isNull()) {
         QString message = QStringLiteral("Failed to load image: %1").arg(absoluteFileName());
         // The codec's own words (libpng's, a refused size), read on the loading thread.
@@ -28,5 +28,5 @@ void SpriteFileNode::load()
         // A file repaired since its last load is no failure any more.
         clearError(Failure);
     }
-    setImage(image);
+    setImage(std::move(image));
 }

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -14,19 +15,33 @@ SpriteImageNode::SpriteImageNode(const QString& name, const QString& displayName
 {
 }
 
-void SpriteImageNode::setImage(const QImage& image)
+void SpriteImageNode::setImage(QImage image)
 {
-    QImage converted = image.format() == QImage::Format_ARGB32 ? image : image.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < converted.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(converted.scanLine(y));
-        for (int x = 0; x < converted.width(); ++x) {
-            if (qAlpha(line[x]) == 0)
-                line[x] = 0;
-        }
-    }
-    m_image.setImage(converted);
+    const bool mayHaveClearPixels = image.hasAlphaChannel();
+    if (image.format() != QImage::Format_ARGB32)
+        image.convertTo(QImage::Format_ARGB32);
+    if (mayHaveClearPixels)
+        clearTransparentPixels(image);
+    m_image.setImage(image);
     setChanged(true);
     m_icon = QImage();
+}
+
+void SpriteImageNode::clearTransparentPixels(QImage& image)
+{
+    // Rows are read first and written only where a pixel needs it, so that an image still
+    // shared with the caller is copied only when it has to change.
+    const auto needsClearing = [](QRgb pixel) { return qAlpha(pixel) == 0 && pixel != 0; };
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        if (std::none_of(row, row + image.width(), needsClearing))
+            continue;
+        auto* writable = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(writable[x]) == 0)
+                writable[x] = 0;
+        }
+    }
 }
 
 QImage SpriteImageNode::icon() const

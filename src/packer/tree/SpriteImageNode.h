@@ -16,9 +16,11 @@ public:
     GCachedImage image() const { return m_image; }
     // Stores the image as 32-bit ARGB with every fully transparent pixel set to 0, and
     // marks the node changed.
-    void setImage(const QImage& image);
+    void setImage(QImage image);
 
 private:
+    static void clearTransparentPixels(QImage& image);
+
     quint64 m_nodeId;
     GCachedImage m_image;
     mutable QImage m_icon;
