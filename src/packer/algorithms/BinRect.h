@@ -16,6 +16,9 @@ struct BinRect
 
     bool isContainedIn(const BinRect& other) const
     {
-        return x >= other.x && y >= other.y && x + width <= other.x + other.width && y + height <= other.y + other.height;
+        // Not short-circuited: in a scan over many rectangles one branch instead of four
+        // hard-to-predict ones pays.
+        return (x >= other.x) & (y >= other.y) & (x + width <= other.x + other.width)
+            & (y + height <= other.y + other.height);
     }
 };

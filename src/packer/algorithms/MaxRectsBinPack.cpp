@@ -55,6 +55,7 @@ void MaxRectsBinPack::init(int width, int height, bool allowRotation)
     m_binHeight = height;
     m_allowRotation = allowRotation;
     m_tracksContacts = true;
+    m_hasDegenerateNodes = false;
     m_usedRectangles.clear();
     m_byLeft.reset(width);
     m_byRight.reset(width);
@@ -62,7 +63,7 @@ void MaxRectsBinPack::init(int width, int height, bool allowRotation)
     m_byBottom.reset(height);
     m_freeRectangles.clear();
     m_freeAlive.assign(1, 0);
-    m_touched.assign(1, false);
+    m_touched.assign(1, 0);
     m_nextFreeId = 1;
     appendFree(BinRect{0, 0, width, height, false});
 }
@@ -83,34 +84,39 @@ public:
     bool contains(const Candidate& candidate) const
     {
         for (int i = m_first; i < m_end; ++i) {
-            if (m_items[i].freeRectId == candidate.freeRectId && m_items[i].rotated == candidate.rotated)
+            if (m_items[i].place == candidate.place)
                 return true;
         }
         return false;
     }
 
-    // Returns whether the worst candidate had to go to make room.
+    // Returns whether a candidate, the worst one or this, had to go to make room.
     bool insert(const Candidate& candidate)
     {
+        const bool full = m_end - m_first == int(CandidatesKept);
+        if (full && !candidate.isBetterThan(worst()))
+            return true;
         if (m_end == Capacity) {
             std::copy(m_items + m_first, m_items + m_end, m_items);
             m_end -= m_first;
             m_first = 0;
         }
-        Candidate* at = begin();
-        while (at != end() && !isBetter(candidate, *at))
-            ++at;
-        std::copy_backward(at, end(), end() + 1);
-        *at = candidate;
-        if (++m_end - m_first <= int(CandidatesKept))
-            return false;
-        --m_end;
-        return true;
+        // Lists are short and most newcomers rank near the end: move up from there.
+        int at = m_end;
+        while (at > m_first && candidate.isBetterThan(m_items[at - 1])) {
+            m_items[at] = m_items[at - 1];
+            --at;
+        }
+        m_items[at] = candidate;
+        if (full)
+            return true; // the old worst, now one past the end
+        ++m_end;
+        return false;
     }
 
     void sort()
     {
-        std::sort(begin(), end(), [](const Candidate& a, const Candidate& b) { return isBetter(a, b); });
+        std::sort(begin(), end(), [](const Candidate& a, const Candidate& b) { return a.isBetterThan(b); });
     }
 
 private:
@@ -136,7 +142,41 @@ struct MaxRectsBinPack::Group
     // May hold candidates whose free rectangle is gone; they are skipped.
     CandidateList kept;
     bool complete = false;
-    bool retired = false; // all placed, or fits nowhere (free rectangles only shrink)
+    int slot = -1; // of its ranking, while it has sprites that may still fit
+};
+
+// What the walks over all groups after each placement read of one group, kept apart
+// from the candidate lists so that those walks stay within a few cache lines.
+struct MaxRectsBinPack::Ranking
+{
+    int width;
+    int height;
+    // An offered candidate enters the list only when it beats this.
+    Candidate threshold;
+    // The list's best when last looked at; its free rectangle may be gone since. Then
+    // the true best is no better, as candidates only get worse by going.
+    Candidate head;
+    int sprite; // the index of the sprite placed next: ties go to the lower one
+    int group;
+};
+
+struct MaxRectsBinPack::Groups
+{
+    QVector<Group> all;
+    // The groups with sprites that may still fit, in no particular order.
+    std::vector<Ranking> active;
+
+    Group& of(const Ranking& ranking) { return all[ranking.group]; }
+
+    void retire(int slot)
+    {
+        all[active[size_t(slot)].group].kept.clear();
+        all[active[size_t(slot)].group].slot = -1;
+        active[size_t(slot)] = active.back();
+        active.pop_back();
+        if (size_t(slot) < active.size())
+            all[active[size_t(slot)].group].slot = slot;
+    }
 };
 
 void MaxRectsBinPack::insert(const QList<Sprite>& sprites, QList<BinRect>& destination, int heuristic)
@@ -159,68 +199,87 @@ void MaxRectsBinPack::insertWith(const QVector<QSize>& sizes, QList<BinRect>& de
 {
     // Only contact scores read the edges of placed rectangles.
     m_tracksContacts = heuristic == ContactPoint;
-    QVector<Group> groups;
-    groups.reserve(sizes.size());
+    Groups groups;
+    startGroups<heuristic>(sizes, groups);
+
+    QVector<BinRect> challengers;
+    while (!groups.active.empty()) {
+        if (m_cancel && m_cancel->load(std::memory_order_relaxed))
+            return;
+        const int slot = bestGroup<heuristic>(groups);
+        if (slot < 0)
+            return;
+        Ranking& ranking = groups.active[size_t(slot)];
+        Group& group = groups.of(ranking);
+        const BinRect node = nodeIn(liveFreeRect(ranking.head.freeRectId()), group, ranking.head);
+        const quint32 firstNewId = m_nextFreeId;
+        placeRect(node);
+        destination.append(node);
+        if (++group.next == group.indexes.size())
+            groups.retire(slot);
+        else
+            ranking.sprite = group.indexes.at(group.next);
+        offerChanges<heuristic>(groups, node, firstNewId, challengers);
+    }
+}
+
+template<int heuristic>
+void MaxRectsBinPack::startGroups(const QVector<QSize>& sizes, Groups& groups)
+{
+    groups.all.reserve(sizes.size());
     QHash<quint64, int> groupOfSize;
     for (int i = 0; i < sizes.size(); ++i) {
         const QSize size = sizes.at(i);
         const quint64 key = (quint64(quint32(size.width())) << 32) | quint32(size.height());
         auto found = groupOfSize.find(key);
         if (found == groupOfSize.end()) {
-            found = groupOfSize.insert(key, groups.size());
-            groups.append(Group{size.width(), size.height(), {}, 0, {}, false, false});
+            found = groupOfSize.insert(key, groups.all.size());
+            groups.all.append(Group{size.width(), size.height(), {}, 0, {}, false, -1});
         }
-        groups[found.value()].indexes.append(i);
+        groups.all[found.value()].indexes.append(i);
     }
-    for (Group& group : groups)
-        refill<heuristic>(group);
-
-    QVector<BinRect> challengers;
-    int remaining = groups.size();
-    while (remaining > 0) {
-        if (m_cancel && m_cancel->load(std::memory_order_relaxed))
-            return;
-        const QPair<Group*, const Candidate*> best = bestCandidate<heuristic>(groups);
-        if (!best.first)
-            return;
-        Group& group = *best.first;
-        const BinRect node = nodeOf(group, *best.second);
-        const quint32 firstNewId = m_nextFreeId;
-        placeRect(node);
-        destination.append(node);
-        if (++group.next == group.indexes.size()) {
-            group.retired = true;
-            group.kept.clear();
-            --remaining;
-        }
-        offerChanges<heuristic>(groups, node, firstNewId, challengers);
+    groups.active.reserve(size_t(groups.all.size()));
+    for (int g = 0; g < groups.all.size(); ++g) {
+        Group& group = groups.all[g];
+        groups.active.push_back(Ranking{group.width, group.height, {}, {}, group.indexes.first(), g});
+        refill<heuristic>(groups, groups.active.back());
+        if (group.kept.isEmpty())
+            groups.active.pop_back();
+        else
+            group.slot = int(groups.active.size()) - 1;
     }
 }
 
 template<int heuristic>
-QPair<MaxRectsBinPack::Group*, const MaxRectsBinPack::Candidate*> MaxRectsBinPack::bestCandidate(QVector<Group>& groups)
+int MaxRectsBinPack::bestGroup(Groups& groups)
 {
-    Group* best = nullptr;
-    const Candidate* bestCandidate = nullptr;
-    for (Group& group : groups) {
-        const Candidate* c = head<heuristic>(group);
-        if (!c)
+    int best = -1;
+    const auto outranksBest = [&groups, &best](const Ranking& ranking) {
+        if (best < 0)
+            return true;
+        const Ranking& leader = groups.active[size_t(best)];
+        return ranking.head.scores < leader.head.scores
+            || (ranking.head.scores == leader.head.scores && ranking.sprite < leader.sprite);
+    };
+    for (int slot = 0; slot < int(groups.active.size()); ++slot) {
+        Ranking& ranking = groups.active[size_t(slot)];
+        if (!outranksBest(ranking))
             continue;
-        // Ties go to the sprite that comes first.
-        if (!best || c->score1 < bestCandidate->score1
-            || (c->score1 == bestCandidate->score1
-                && (c->score2 < bestCandidate->score2
-                    || (c->score2 == bestCandidate->score2
-                        && group.indexes.at(group.next) < best->indexes.at(best->next))))) {
-            best = &group;
-            bestCandidate = c;
+        if (!isFreeRectAlive(ranking.head.freeRectId())) {
+            if (!refreshHead<heuristic>(groups, ranking)) {
+                groups.retire(slot--); // fits nowhere, as free rectangles only shrink
+                continue;
+            }
+            if (!outranksBest(ranking))
+                continue;
         }
+        best = slot;
     }
-    return qMakePair(best, bestCandidate);
+    return best;
 }
 
 template<int heuristic>
-void MaxRectsBinPack::offerChanges(QVector<Group>& groups, const BinRect& placed, quint32 firstNewId,
+void MaxRectsBinPack::offerChanges(Groups& groups, const BinRect& placed, quint32 firstNewId,
                                    QVector<BinRect>& challengers)
 {
     constexpr bool contact = heuristic == ContactPoint;
@@ -231,7 +290,7 @@ void MaxRectsBinPack::offerChanges(QVector<Group>& groups, const BinRect& placed
             challengers.append(free);
         } else if (contact && sharesEdge(free, placed)) {
             challengers.append(free);
-            m_touched[free.id] = true;
+            m_touched[free.id] = 1;
             anyTouched = true;
         }
     }
@@ -242,143 +301,181 @@ void MaxRectsBinPack::offerChanges(QVector<Group>& groups, const BinRect& placed
         widest = std::max(widest, free.width);
         tallest = std::max(tallest, free.height);
     }
-    for (Group& group : groups) {
-        if (group.retired)
-            continue;
+    for (Ranking& ranking : groups.active) {
         if (anyTouched)
-            rescoreTouched(group, placed);
-        if ((group.width <= widest && group.height <= tallest)
-            || (m_allowRotation && group.height <= widest && group.width <= tallest))
-            offerChallengers<heuristic>(group, challengers);
+            rescoreTouched(groups, ranking, placed);
+        if ((ranking.width <= widest && ranking.height <= tallest)
+            || (m_allowRotation && ranking.height <= widest && ranking.width <= tallest))
+            offer<heuristic>(groups, ranking, challengers.cbegin(), challengers.cend());
     }
     for (const BinRect& free : qAsConst(challengers))
-        m_touched[free.id] = false;
+        m_touched[free.id] = 0;
 }
 
 template<int heuristic>
 MaxRectsBinPack::Candidate MaxRectsBinPack::scored(const BinRect& free, int width, int height, bool rotated) const
 {
-    Candidate c{INT_MAX, INT_MAX, free.id, rotated, false, false, free.x, free.y};
+    int score1 = INT_MAX;
+    int score2 = INT_MAX;
     const int leftoverX = free.width - width;
     const int leftoverY = free.height - height;
     if (heuristic == ShortSideFit) {
-        c.score1 = std::min(leftoverX, leftoverY);
-        c.score2 = std::max(leftoverX, leftoverY);
+        score1 = std::min(leftoverX, leftoverY);
+        score2 = std::max(leftoverX, leftoverY);
     } else if (heuristic == LongSideFit) {
-        c.score1 = std::max(leftoverX, leftoverY);
-        c.score2 = std::min(leftoverX, leftoverY);
+        score1 = std::max(leftoverX, leftoverY);
+        score2 = std::min(leftoverX, leftoverY);
     } else if (heuristic == AreaFit) {
-        c.score1 = free.width * free.height - width * height;
-        c.score2 = std::min(leftoverX, leftoverY);
+        score1 = free.width * free.height - width * height;
+        score2 = std::min(leftoverX, leftoverY);
     } else if (heuristic == BottomLeft) {
-        c.score1 = free.y + height;
-        c.score2 = free.x;
+        score1 = free.y + height;
+        score2 = free.x;
     } else if (heuristic == ContactPoint) {
-        c.reachesRight = width == free.width;
-        c.reachesBottom = height == free.height;
-        c.score1 = -contactPointScore(free.x, free.y, width, height, c.reachesRight, c.reachesBottom);
+        score1 = -contactPointScore(free.x, free.y, width, height, width == free.width, height == free.height);
     }
-    return c;
+    return Candidate{packScores(score1, score2), (free.id << 1) | quint32(rotated)};
+}
+
+template<int heuristic>
+inline bool MaxRectsBinPack::mayBeat(const BinRect& free, int width, int height, bool rotated, const Candidate& threshold) const
+{
+    if (heuristic != ContactPoint || m_hasDegenerateNodes)
+        return true;
+    // Each side touches at most its own length, and the right and bottom sides nothing
+    // where free space lies beyond them.
+    const bool rightMayTouch = width == free.width || free.x + width == m_binWidth;
+    const bool bottomMayTouch = height == free.height || free.y + height == m_binHeight;
+    const int most = width + height + (rightMayTouch ? height : 0) + (bottomMayTouch ? width : 0);
+    return Candidate{packScores(-most, INT_MAX), (free.id << 1) | quint32(rotated)}.isBetterThan(threshold);
 }
 
 template<int heuristic, typename Visit>
 void MaxRectsBinPack::forEachCandidate(const BinRect* first, const BinRect* last, int width, int height,
-                                       Visit visit) const
+                                       const Candidate& threshold, Visit visit) const
 {
     for (const BinRect* free = first; free != last; ++free) {
-        if (free->width >= width && free->height >= height)
-            visit(scored<heuristic>(*free, width, height, false));
-        if (m_allowRotation && free->width >= height && free->height >= width)
-            visit(scored<heuristic>(*free, height, width, true));
+        if (free->width >= width && free->height >= height && mayBeat<heuristic>(*free, width, height, false, threshold)) {
+            const Candidate c = scored<heuristic>(*free, width, height, false);
+            if (c.isBetterThan(threshold))
+                visit(c);
+        }
+        if (m_allowRotation && free->width >= height && free->height >= width
+            && mayBeat<heuristic>(*free, height, width, true, threshold)) {
+            const Candidate c = scored<heuristic>(*free, height, width, true);
+            if (c.isBetterThan(threshold))
+                visit(c);
+        }
     }
 }
 
 template<int heuristic>
-inline void MaxRectsBinPack::offer(Group& group, const Candidate& candidate)
+void MaxRectsBinPack::keep(Groups& groups, Ranking& ranking, const Candidate& candidate)
 {
+    Group& group = groups.of(ranking);
     CandidateList& kept = group.kept;
-    if (!group.complete && (kept.isEmpty() || !isBetter(candidate, kept.worst())))
-        return;
     if (heuristic == ContactPoint && kept.contains(candidate))
         return; // already kept, and rescored when it was touched
     if (kept.insert(candidate))
         group.complete = false;
+    ranking.threshold = group.complete ? Candidate::beyondAll() : kept.worst();
+    ranking.head = kept.best();
 }
 
 template<int heuristic>
-const MaxRectsBinPack::Candidate* MaxRectsBinPack::head(Group& group)
+bool MaxRectsBinPack::refreshHead(Groups& groups, Ranking& ranking)
 {
-    while (!group.retired) {
-        while (!group.kept.isEmpty() && !isFreeRectAlive(group.kept.best().freeRectId))
-            group.kept.dropBest();
-        if (!group.kept.isEmpty())
-            return &group.kept.best();
-        refill<heuristic>(group);
+    CandidateList& kept = groups.of(ranking).kept;
+    for (;;) {
+        while (!kept.isEmpty() && !isFreeRectAlive(kept.best().freeRectId()))
+            kept.dropBest();
+        if (!kept.isEmpty()) {
+            ranking.head = kept.best();
+            return true;
+        }
+        refill<heuristic>(groups, ranking);
+        if (kept.isEmpty())
+            return false;
     }
-    return nullptr;
 }
 
 template<int heuristic>
-void MaxRectsBinPack::refill(Group& group)
+void MaxRectsBinPack::refill(Groups& groups, Ranking& ranking)
 {
+    Group& group = groups.of(ranking);
     group.kept.clear();
     group.complete = true;
-    forEachCandidate<heuristic>(m_freeRectangles.cbegin(), m_freeRectangles.cend(), group.width, group.height,
-                                [&](const Candidate& c) { offer<heuristic>(group, c); });
-    group.retired = group.kept.isEmpty();
+    ranking.threshold = Candidate::beyondAll();
+    offer<heuristic>(groups, ranking, m_freeRectangles.cbegin(), m_freeRectangles.cend());
 }
 
 template<int heuristic>
-void MaxRectsBinPack::offerChallengers(Group& group, const QVector<BinRect>& challengers)
+void MaxRectsBinPack::offer(Groups& groups, Ranking& ranking, const BinRect* first, const BinRect* last)
 {
-    forEachCandidate<heuristic>(challengers.cbegin(), challengers.cend(), group.width, group.height,
-                                [&](const Candidate& c) { offer<heuristic>(group, c); });
+    forEachCandidate<heuristic>(first, last, ranking.width, ranking.height, ranking.threshold,
+                                [&](const Candidate& c) { keep<heuristic>(groups, ranking, c); });
 }
 
-void MaxRectsBinPack::rescoreTouched(Group& group, const BinRect& placed)
+void MaxRectsBinPack::rescoreTouched(Groups& groups, Ranking& ranking, const BinRect& placed)
 {
+    Group& group = groups.of(ranking);
     bool changed = false;
     for (Candidate& kept : group.kept) {
         // A node can only touch the placed one where its free rectangle does.
-        if (!m_touched[kept.freeRectId])
+        if (!m_touched[kept.freeRectId()])
             continue;
-        const BinRect node = nodeOf(group, kept);
+        const BinRect& free = liveFreeRect(kept.freeRectId());
+        const BinRect node = nodeIn(free, group, kept);
         if (sharesEdge(node, placed)) {
-            kept.score1 = -contactPointScore(node.x, node.y, node.width, node.height, kept.reachesRight, kept.reachesBottom);
+            const int contact = contactPointScore(node.x, node.y, node.width, node.height, node.width == free.width,
+                                                  node.height == free.height);
+            kept.scores = packScores(-contact, INT_MAX);
             changed = true;
         }
     }
-    if (changed)
-        group.kept.sort();
+    if (!changed)
+        return;
+    group.kept.sort();
+    ranking.head = group.kept.best();
+    if (!group.complete)
+        ranking.threshold = group.kept.worst();
 }
 
-BinRect MaxRectsBinPack::nodeOf(const Group& group, const Candidate& candidate)
+const BinRect& MaxRectsBinPack::liveFreeRect(quint32 id) const
 {
-    const int width = candidate.rotated ? group.height : group.width;
-    const int height = candidate.rotated ? group.width : group.height;
-    return BinRect{candidate.x, candidate.y, width, height, candidate.rotated, candidate.freeRectId};
+    const auto found = std::lower_bound(m_freeRectangles.cbegin(), m_freeRectangles.cend(), id,
+                                        [](const BinRect& free, quint32 id) { return free.id < id; });
+    Q_ASSERT(found != m_freeRectangles.cend() && found->id == id);
+    return *found;
+}
+
+BinRect MaxRectsBinPack::nodeIn(const BinRect& free, const Group& group, const Candidate& candidate)
+{
+    const bool rotated = candidate.rotated();
+    const int width = rotated ? group.height : group.width;
+    const int height = rotated ? group.width : group.height;
+    return BinRect{free.x, free.y, width, height, rotated, candidate.freeRectId()};
 }
 
 BinRect MaxRectsBinPack::findPositionForNewNode(int width, int height, int heuristic, int& score1, int& score2) const
 {
-    Candidate best{INT_MAX, INT_MAX, 0, false, false, false, 0, 0};
-    const auto keepBest = [&best](const Candidate& c) {
-        if (c.score1 < best.score1 || (c.score1 == best.score1 && c.score2 < best.score2))
-            best = c;
-    };
+    // Ties go to the first candidate found: a later one with equal scores lies in a free
+    // rectangle of a higher id, or is turned, and so does not beat it.
+    Candidate best = Candidate::beyondAll();
     withHeuristic(heuristic, [&](auto chosen) {
         forEachCandidate<decltype(chosen)::value>(m_freeRectangles.cbegin(), m_freeRectangles.cend(), width, height,
-                                                  keepBest);
+                                                  best, [&best](const Candidate& c) { best = c; });
     });
-    score1 = best.score1;
-    score2 = best.score2;
-    if (best.freeRectId == 0) {
+    if (best.place == Candidate::beyondAll().place) {
         score1 = INT_MAX;
         score2 = INT_MAX;
         return BinRect();
     }
-    return BinRect{best.x, best.y, best.rotated ? height : width, best.rotated ? width : height, best.rotated,
-                   best.freeRectId};
+    score1 = score1Of(best.scores);
+    score2 = score2Of(best.scores);
+    const BinRect& free = liveFreeRect(best.freeRectId());
+    return BinRect{free.x, free.y, best.rotated() ? height : width, best.rotated() ? width : height, best.rotated(),
+                   best.freeRectId()};
 }
 
 int MaxRectsBinPack::contactPointScore(int x, int y, int width, int height) const
@@ -427,6 +524,7 @@ void MaxRectsBinPack::placeRect(const BinRect& node)
     }
     pruneFreeList(survivors);
     m_usedRectangles.append(node);
+    m_hasDegenerateNodes = m_hasDegenerateNodes || node.width <= 0 || node.height <= 0;
     if (!m_tracksContacts)
         return;
     m_byLeft.add(node.x, node.y, node.y + node.height);
@@ -443,7 +541,7 @@ void MaxRectsBinPack::appendFree(const BinRect& rect)
     m_freeRectangles.append(free);
     if (m_freeAlive.size() <= free.id) {
         m_freeAlive.resize(size_t(free.id) * 2 + 1, 0);
-        m_touched.resize(m_freeAlive.size(), false);
+        m_touched.resize(m_freeAlive.size(), 0);
     }
     m_freeAlive[free.id] = 1;
 }
@@ -490,15 +588,16 @@ void MaxRectsBinPack::pruneFreeList(int firstNew)
     // inside a new piece (each piece lies inside a rectangle that was split away). So the
     // full pairwise pass reduces to: drop new pieces inside an old rectangle, then the
     // pairwise pass among the new pieces, in list order.
-    for (int i = firstNew; i < m_freeRectangles.size(); ++i) {
-        for (int j = 0; j < firstNew; ++j) {
-            if (m_freeRectangles.at(i).isContainedIn(m_freeRectangles.at(j))) {
-                removeFreeAt(i);
-                --i;
-                break;
-            }
-        }
-    }
+    const BinRect* const oldBegin = m_freeRectangles.cbegin();
+    const BinRect* const oldEnd = oldBegin + firstNew;
+    const auto insideAnOld = [this, oldBegin, oldEnd](const BinRect& piece) {
+        const bool inside = std::any_of(oldBegin, oldEnd, [&piece](const BinRect& old) { return piece.isContainedIn(old); });
+        if (inside)
+            m_freeAlive[piece.id] = 0;
+        return inside;
+    };
+    m_freeRectangles.erase(std::remove_if(m_freeRectangles.begin() + firstNew, m_freeRectangles.end(), insideAnOld),
+                           m_freeRectangles.end());
     for (int i = firstNew; i < m_freeRectangles.size(); ++i) {
         for (int j = i + 1; j < m_freeRectangles.size(); ++j) {
             if (m_freeRectangles.at(i).isContainedIn(m_freeRectangles.at(j))) {

@@ -44,61 +44,77 @@ public:
 
 private:
     // One position of one sprite size: the top-left corner of a free rectangle, upright
-    // or turned. The node's size follows from the sprite's size and the turn.
+    // or turned. The node's size follows from the sprite's size and the turn. The order
+    // of a full scan is packed into two integers, so that ranking two candidates is one
+    // comparison.
     struct Candidate
     {
-        int score1;
-        int score2;
-        quint32 freeRectId; // 0 when nothing fits
-        bool rotated;
-        // Whether the node fills its free rectangle's width, height (for contact scores).
-        bool reachesRight;
-        bool reachesBottom;
-        int x;
-        int y;
+        quint64 scores; // score1 in the high half, score2 in the low, both shifted to unsigned
+        quint32 place; // the free rectangle id times two, plus one when turned; 0 when nothing fits
+
+        // Ranks after every real candidate: as a threshold it lets all of them in.
+        static Candidate beyondAll() { return Candidate{~quint64(0), ~quint32(0)}; }
+        quint32 freeRectId() const { return place >> 1; }
+        bool rotated() const { return (place & 1) != 0; }
+        // Whether this beats other in the order of a full scan: lower scores, then the
+        // earlier free rectangle (the free list is in ascending id order), then upright
+        // before turned.
+        bool isBetterThan(const Candidate& other) const
+        {
+            return scores < other.scores || (scores == other.scores && place < other.place);
+        }
     };
 
     class CandidateList;
     struct Group;
+    struct Ranking;
+    struct Groups;
 
     template<int heuristic>
     void insertWith(const QVector<QSize>& sizes, QList<BinRect>& destination);
-    // The best candidate of all groups, and its group; null when nothing fits anywhere.
     template<int heuristic>
-    QPair<Group*, const Candidate*> bestCandidate(QVector<Group>& groups);
+    void startGroups(const QVector<QSize>& sizes, Groups& groups);
+    // The slot of the group whose best candidate is best of all; -1 when nothing fits.
+    template<int heuristic>
+    int bestGroup(Groups& groups);
     // Offers the free rectangles a placement made, or touched, to every group.
     template<int heuristic>
-    void offerChanges(QVector<Group>& groups, const BinRect& placed, quint32 firstNewId, QVector<BinRect>& challengers);
+    void offerChanges(Groups& groups, const BinRect& placed, quint32 firstNewId, QVector<BinRect>& challengers);
+    // False when the candidate surely does not beat the threshold, found without scoring
+    // it where scores are dear.
+    template<int heuristic>
+    bool mayBeat(const BinRect& free, int width, int height, bool rotated, const Candidate& threshold) const;
     template<int heuristic>
     Candidate scored(const BinRect& free, int width, int height, bool rotated) const;
-    // Calls visit with each position of a width x height sprite in the given free rectangles.
+    // Calls visit with each position of a width x height sprite in the given free
+    // rectangles that beats the threshold (which visit may change).
     template<int heuristic, typename Visit>
-    void forEachCandidate(const BinRect* first, const BinRect* last, int width, int height, Visit visit) const;
-    // The group's best candidate now; null when it fits nowhere.
+    void forEachCandidate(const BinRect* first, const BinRect* last, int width, int height,
+                          const Candidate& threshold, Visit visit) const;
+    // Brings the group's best candidate up to date; false when it fits nowhere.
     template<int heuristic>
-    const Candidate* head(Group& group);
+    bool refreshHead(Groups& groups, Ranking& ranking);
     template<int heuristic>
-    void refill(Group& group);
+    void refill(Groups& groups, Ranking& ranking);
+    // Keeps a candidate that beats the group's threshold.
     template<int heuristic>
-    void offer(Group& group, const Candidate& candidate);
+    void keep(Groups& groups, Ranking& ranking, const Candidate& candidate);
+    // Offers the group its positions in the given free rectangles.
     template<int heuristic>
-    void offerChallengers(Group& group, const QVector<BinRect>& challengers);
+    void offer(Groups& groups, Ranking& ranking, const BinRect* first, const BinRect* last);
     int contactPointScore(int x, int y, int width, int height, bool reachesRight, bool reachesBottom) const;
     // Rescores the kept candidates whose free rectangle is marked touched.
-    void rescoreTouched(Group& group, const BinRect& placed);
-    static BinRect nodeOf(const Group& group, const Candidate& candidate);
-    // Whether a beats b in the order of a full scan: lower scores, then the earlier free
-    // rectangle (the free list is in ascending id order), then upright before turned.
-    static bool isBetter(const Candidate& a, const Candidate& b)
+    void rescoreTouched(Groups& groups, Ranking& ranking, const BinRect& placed);
+    // The free rectangle of that id, which must be in the free list.
+    const BinRect& liveFreeRect(quint32 id) const;
+    // Where the candidate puts a sprite of the group, given its free rectangle.
+    static BinRect nodeIn(const BinRect& free, const Group& group, const Candidate& candidate);
+    static quint64 packScores(int score1, int score2)
     {
-        if (a.score1 != b.score1)
-            return a.score1 < b.score1;
-        if (a.score2 != b.score2)
-            return a.score2 < b.score2;
-        if (a.freeRectId != b.freeRectId)
-            return a.freeRectId < b.freeRectId;
-        return !a.rotated && b.rotated;
+        return (quint64(quint32(score1) ^ 0x80000000u) << 32) | (quint32(score2) ^ 0x80000000u);
     }
+    static int score1Of(quint64 scores) { return int(quint32(scores >> 32) ^ 0x80000000u); }
+    static int score2Of(quint64 scores) { return int(quint32(scores) ^ 0x80000000u); }
     bool isFreeRectAlive(quint32 id) const { return id < m_freeAlive.size() && m_freeAlive[id] != 0; }
     void appendFree(const BinRect& rect);
     void removeFreeAt(int index);
@@ -110,8 +126,11 @@ private:
     int m_binHeight = 0;
     bool m_allowRotation = false;
     bool m_tracksContacts = true;
+    // Empty nodes may share their place, so their edges may cover one spot twice.
+    bool m_hasDegenerateNodes = false;
     QList<BinRect> m_usedRectangles;
-    // Contiguous, since every placement scans it once per kind of sprite.
+    // Contiguous, since every placement scans it once per kind of sprite; in ascending
+    // id order.
     QVector<BinRect> m_freeRectangles;
     ContactEdgeIndex m_byLeft;
     ContactEdgeIndex m_byRight;
@@ -121,6 +140,6 @@ private:
     // Indexed by free rectangle id: whether it is still in the free list.
     std::vector<quint8> m_freeAlive;
     // Indexed by free rectangle id: whether it shares an edge with the node just placed.
-    std::vector<bool> m_touched;
+    std::vector<quint8> m_touched;
     const std::atomic<bool>* m_cancel = nullptr;
 };
