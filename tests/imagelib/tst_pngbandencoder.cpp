@@ -26,6 +26,26 @@ QImage sampleImage(const QSize& size, quint32 seed)
     return image;
 }
 
+// A packed sheet in small: sprites of flat colour, of smooth gradients and of noise (with
+// any alpha) on a transparent background, and rows that are transparent throughout.
+QImage sheetImage(const QSize& size, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    for (int top = 3; top + 20 < size.height(); top += 29) {
+        for (int left = 1, kind = 0; left + 16 < size.width(); left += 23, kind = (kind + 1) % 3) {
+            const QRgb flat = random.generate() | 0xff000000u;
+            for (int y = top; y < top + 20; ++y) {
+                auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+                for (int x = left; x < left + 16; ++x)
+                    line[x] = kind == 0 ? flat : kind == 1 ? qRgba(x * 3 % 256, y * 5 % 256, 90, 255) : random.generate();
+            }
+        }
+    }
+    return image;
+}
+
 QImage decoded(const QByteArray& file)
 {
     QBuffer buffer;
@@ -65,23 +85,27 @@ private slots:
 
 void TestPngBandEncoder::pixelsSurviveAnyBands_data()
 {
-    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QImage>("source");
     QTest::addColumn<int>("bandRows");
-    QTest::newRow("one pixel") << QSize(1, 1) << 1;
-    QTest::newRow("narrow and tall, one-row bands") << QSize(3, 200) << 1;
-    QTest::newRow("narrow, bands shorter than the window") << QSize(5, 3000) << 70;
-    QTest::newRow("wide and short") << QSize(1000, 5) << 2;
-    QTest::newRow("odd size, uneven last band") << QSize(257, 131) << 64;
-    QTest::newRow("one band") << QSize(300, 40) << 40;
-    QTest::newRow("bands taller than the image") << QSize(30, 20) << 500;
-    QTest::newRow("automatic bands") << QSize(611, 700) << 0;
+    const auto sample = [](const QSize& size) { return sampleImage(size, quint32(size.width() * 7919 + size.height())); };
+    QTest::newRow("one pixel") << sample(QSize(1, 1)) << 1;
+    QTest::newRow("narrow and tall, one-row bands") << sample(QSize(3, 200)) << 1;
+    QTest::newRow("narrow, bands shorter than the window") << sample(QSize(5, 3000)) << 70;
+    QTest::newRow("wide and short") << sample(QSize(1000, 5)) << 2;
+    QTest::newRow("odd size, uneven last band") << sample(QSize(257, 131)) << 64;
+    QTest::newRow("one band") << sample(QSize(300, 40)) << 40;
+    QTest::newRow("bands taller than the image") << sample(QSize(30, 20)) << 500;
+    QTest::newRow("automatic bands") << sample(QSize(611, 700)) << 0;
+    QTest::newRow("sheet: transparent, flat, smooth and noisy") << sheetImage(QSize(500, 300), 5) << 0;
+    QTest::newRow("sheet, small bands") << sheetImage(QSize(333, 211), 6) << 7;
 }
 
 void TestPngBandEncoder::pixelsSurviveAnyBands()
 {
-    QFETCH(QSize, size);
+    QFETCH(QImage, source);
     QFETCH(int, bandRows);
-    QImage image = sampleImage(size, quint32(size.width() * 7919 + size.height()));
+    const QSize size = source.size();
+    QImage image = source;
     image.setDotsPerMeterX(2835);
     image.setDotsPerMeterY(2835);
     int pieces = 0;

@@ -1,5 +1,6 @@
-// PNG row filtering: every filter type is picked where it is the cheapest, by the same
-// measure and tie rule as libpng, and every filtered row unfilters to the row.
+// PNG row filtering: every filter type is picked where it is the cheapest (each non-zero
+// output byte weighs 512 and its magnitude, the earlier filter on a tie), and every
+// filtered row unfilters to the row.
 #include "imagelib/codecs/PngRowFilter.h"
 
 #include <QRandomGenerator>
@@ -49,7 +50,8 @@ int expectedType(const Row& row, const Row& above)
         quint64 sum = 0;
         for (int i = 0; i < row.size(); ++i) {
             const auto value = uchar(row[i] - predicted(type, row, above, i));
-            sum += value < 128 ? value : 256 - value;
+            if (value != 0)
+                sum += 512 + (value < 128 ? value : 256 - value);
         }
         if (sum < bestSum) {
             bestSum = sum;
@@ -75,6 +77,14 @@ Row made(int length, const std::function<int(int)>& byteAt)
     return row;
 }
 
+// A gradient under a copy of itself with one byte in sixteen far off: Up leaves those few
+// large bytes, Sub a small one everywhere. (row, above)
+QPair<Row, Row> gradientUnderNearCopy(int length)
+{
+    const Row gradient = made(length, [](int i) { return 40 + i / 4; });
+    return {gradient, made(length, [&](int i) { return gradient[i] + (i % 16 == 5 ? 100 : 0); })};
+}
+
 } // namespace
 
 class TestPngRowFilter : public QObject
@@ -83,6 +93,7 @@ class TestPngRowFilter : public QObject
 
 private slots:
     void choosesTheCheapestAndUnfilters();
+    void fewerNonZeroBytesWinOverSmallerSum();
 };
 
 void TestPngRowFilter::choosesTheCheapestAndUnfilters()
@@ -98,6 +109,7 @@ void TestPngRowFilter::choosesTheCheapestAndUnfilters()
         cases.append({made(length, [&](int i) { return noise[i] / 2 + 9 * (i / 4); }), noise});
         cases.append({made(length, [&](int i) { return noise[i] + i / 4; }), noise}); // Paeth-like
         cases.append({noise, made(length, [&](int) { return int(random.bounded(256)); })});
+        cases.append(gradientUnderNearCopy(length));
     }
     QSet<int> seen;
     for (const auto& [row, above] : cases) {
@@ -108,6 +120,17 @@ void TestPngRowFilter::choosesTheCheapestAndUnfilters()
         seen.insert(out[0]);
     }
     QCOMPARE(seen.size(), 5);
+}
+
+// Runs of zeros deflate to next to nothing: a row with a few large bytes beats one with a
+// small byte everywhere, though the smallest sum of magnitudes would take the latter.
+void TestPngRowFilter::fewerNonZeroBytesWinOverSmallerSum()
+{
+    const auto [row, above] = gradientUnderNearCopy(256 * 4);
+    Row out(row.size() + 1);
+    PngRowFilter::filterRow(row.constData(), above.constData(), row.size(), out.data());
+    QCOMPARE(int(out[0]), int(PngRowFilter::Up));
+    QCOMPARE(unfiltered(out, above), row);
 }
 
 QTEST_GUILESS_MAIN(TestPngRowFilter)

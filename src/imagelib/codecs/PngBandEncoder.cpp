@@ -17,15 +17,17 @@
 
 namespace {
 
-// zlib level 7 with level 8's lazy matching and a larger hash table (memory level 9):
-// on real sheets the file stays within half a percent of level 9 (within 1% on noisy
-// ones) at a fifth of its time; level 8 costs twice as much for a few tenths of a percent.
+// zlib level 7 with level 8's lazy matching, a larger hash table (memory level 9) and
+// half of level 7's hash chain: with the row filter's choice the file stays within 1% of
+// level 9 on real sheets. The match search is nearly all of the time and grows with the
+// chain: 256 costs 1.4 times as much for 0.5% fewer bytes, 64 saves another quarter
+// for 0.4% more.
 constexpr int CompressionLevel = 7;
 constexpr int MemoryLevel = 9;
 constexpr int GoodLength = 32;
 constexpr int MaxLazy = 128;
 constexpr int NiceLength = 258;
-constexpr int MaxChain = 256;
+constexpr int MaxChain = 128;
 constexpr int WindowSize = 32768;
 
 // Bands of about a mebibyte, at least four per thread, never much smaller than the

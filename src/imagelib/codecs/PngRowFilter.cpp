@@ -26,45 +26,67 @@ inline int paethPredictor(int a, int b, int c)
     return pb <= pc ? b : c;
 }
 
-// The sums of the bytes after the first pixel, where every neighbour exists.
-unsigned sumNone(const uchar* x, int n)
+// A filtered row's cost: every non-zero byte counts NonZeroWeight and its magnitude (the
+// byte read as a signed value). Deflate packs runs of zeros into next to nothing, so the
+// row with fewer non-zero bytes usually compresses better, even where its other
+// bytes are larger; the magnitudes only decide between rows with about as many.
+constexpr quint64 NonZeroWeight = 512;
+
+// The two parts of a row's cost, counted apart in 32 bits: one 64-bit sum would halve
+// the bytes the loops take at a time.
+struct Tally
 {
-    unsigned sum = 0;
-    for (int i = 0; i < n; ++i)
-        sum += magnitude(x[i]);
-    return sum;
+    unsigned magnitudes = 0;
+    unsigned nonZero = 0;
+
+    quint64 cost() const { return magnitudes + NonZeroWeight * nonZero; }
+};
+
+inline void count(unsigned& magnitudes, unsigned& nonZero, int difference)
+{
+    magnitudes += magnitude(difference);
+    nonZero += uchar(difference) != 0;
 }
 
-unsigned sumSub(const uchar* x, int n)
+// The tallies of the bytes after the first pixel, where every neighbour exists.
+Tally tallyNone(const uchar* x, int n)
 {
-    unsigned sum = 0;
+    unsigned magnitudes = 0, nonZero = 0;
     for (int i = 0; i < n; ++i)
-        sum += magnitude(x[i] - x[i - BytesPerPixel]);
-    return sum;
+        count(magnitudes, nonZero, x[i]);
+    return {magnitudes, nonZero};
 }
 
-unsigned sumUp(const uchar* x, const uchar* b, int n)
+Tally tallySub(const uchar* x, int n)
 {
-    unsigned sum = 0;
+    unsigned magnitudes = 0, nonZero = 0;
     for (int i = 0; i < n; ++i)
-        sum += magnitude(x[i] - b[i]);
-    return sum;
+        count(magnitudes, nonZero, x[i] - x[i - BytesPerPixel]);
+    return {magnitudes, nonZero};
 }
 
-unsigned sumAverage(const uchar* x, const uchar* b, int n)
+Tally tallyUp(const uchar* x, const uchar* b, int n)
 {
-    unsigned sum = 0;
+    unsigned magnitudes = 0, nonZero = 0;
     for (int i = 0; i < n; ++i)
-        sum += magnitude(x[i] - ((x[i - BytesPerPixel] + b[i]) >> 1));
-    return sum;
+        count(magnitudes, nonZero, x[i] - b[i]);
+    return {magnitudes, nonZero};
 }
 
-unsigned sumPaeth(const uchar* x, const uchar* b, int n)
+Tally tallyAverage(const uchar* x, const uchar* b, int n)
 {
-    unsigned sum = 0;
+    unsigned magnitudes = 0, nonZero = 0;
     for (int i = 0; i < n; ++i)
-        sum += magnitude(x[i] - paethPredictor(x[i - BytesPerPixel], b[i], b[i - BytesPerPixel]));
-    return sum;
+        count(magnitudes, nonZero, x[i] - ((x[i - BytesPerPixel] + b[i]) >> 1));
+    return {magnitudes, nonZero};
+}
+
+Tally tallyPaeth(const uchar* x, const uchar* b, int n)
+{
+    unsigned magnitudes = 0, nonZero = 0;
+    for (int i = 0; i < n; ++i)
+        count(magnitudes, nonZero, x[i] - paethPredictor(x[i - BytesPerPixel], b[i], b[i - BytesPerPixel]));
+    return {magnitudes, nonZero};
 }
 
 // The prediction for one of the first pixel's bytes, whose left neighbours are zero.
@@ -86,25 +108,30 @@ int firstPixelPrediction(PngRowFilter::Type type, int b)
 quint64 PngRowFilter::costOf(Type type, const uchar* row, const uchar* above, int rowLength)
 {
     const int head = qMin(BytesPerPixel, rowLength);
-    quint64 sum = 0;
-    for (int i = 0; i < head; ++i)
-        sum += magnitude(row[i] - firstPixelPrediction(type, above[i]));
     const uchar* x = row + head;
     const uchar* b = above + head;
     const int n = rowLength - head;
+    Tally tally;
     switch (type) {
     case None:
-        return sum + sumNone(x, n);
+        tally = tallyNone(x, n);
+        break;
     case Sub:
-        return sum + sumSub(x, n);
+        tally = tallySub(x, n);
+        break;
     case Up:
-        return sum + sumUp(x, b, n);
+        tally = tallyUp(x, b, n);
+        break;
     case Average:
-        return sum + sumAverage(x, b, n);
+        tally = tallyAverage(x, b, n);
+        break;
     case Paeth:
-        return sum + sumPaeth(x, b, n);
+        tally = tallyPaeth(x, b, n);
+        break;
     }
-    return sum;
+    for (int i = 0; i < head; ++i)
+        count(tally.magnitudes, tally.nonZero, row[i] - firstPixelPrediction(type, above[i]));
+    return tally.cost();
 }
 
 void PngRowFilter::apply(Type type, const uchar* row, const uchar* above, int rowLength, uchar* out)

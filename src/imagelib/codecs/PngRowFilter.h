@@ -3,8 +3,9 @@
 #include <QtGlobal>
 
 // PNG's adaptive row filtering for 8-bit RGBA rows: per row the filter whose output has
-// the smallest sum of magnitudes (the bytes read as signed values), the earlier filter
-// on a tie, the choice libpng makes.
+// the fewest non-zero bytes, weighed with their magnitudes (the bytes read as signed
+// values), the earlier filter on a tie. Where libpng's choice by the smallest sum of
+// magnitudes alone differs, this one deflates smaller, by a few percent on some sheets.
 class PngRowFilter
 {
 public:
