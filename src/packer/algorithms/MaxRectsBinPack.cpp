@@ -701,18 +701,11 @@ void MaxRectsBinPack::pruneFreeList(int firstNew)
 {
     // The rectangles before firstNew contain none of each other, and none of them can lie
     // inside a new piece (each piece lies inside a rectangle that was split away). So the
-    // full pairwise pass reduces to: drop new pieces inside an old rectangle, then the
-    // pairwise pass among the new pieces, in list order.
-    const BinRect* const oldBegin = m_freeRectangles.cbegin();
-    const BinRect* const oldEnd = oldBegin + firstNew;
-    const auto insideAnOld = [this, oldBegin, oldEnd](const BinRect& piece) {
-        const bool inside = std::any_of(oldBegin, oldEnd, [&piece](const BinRect& old) { return piece.isContainedIn(old); });
-        if (inside)
-            m_freeAlive[piece.id] = 0;
-        return inside;
-    };
-    m_freeRectangles.erase(std::remove_if(m_freeRectangles.begin() + firstNew, m_freeRectangles.end(), insideAnOld),
-                           m_freeRectangles.end());
+    // full pairwise pass reduces to: the pairwise pass among the new pieces, in list
+    // order, then drop the new pieces left that lie inside an old rectangle. (Pruning
+    // among the new pieces first leaves the same ones: what lies inside a piece that
+    // lies inside an old rectangle lies inside that too.) It spares most of the long
+    // scan of the old rectangles.
     for (int i = firstNew; i < m_freeRectangles.size(); ++i) {
         for (int j = i + 1; j < m_freeRectangles.size(); ++j) {
             if (m_freeRectangles.at(i).isContainedIn(m_freeRectangles.at(j))) {
@@ -726,4 +719,14 @@ void MaxRectsBinPack::pruneFreeList(int firstNew)
             }
         }
     }
+    const BinRect* const oldBegin = m_freeRectangles.cbegin();
+    const BinRect* const oldEnd = oldBegin + firstNew;
+    const auto insideAnOld = [this, oldBegin, oldEnd](const BinRect& piece) {
+        const bool inside = std::any_of(oldBegin, oldEnd, [&piece](const BinRect& old) { return piece.isContainedIn(old); });
+        if (inside)
+            m_freeAlive[piece.id] = 0;
+        return inside;
+    };
+    m_freeRectangles.erase(std::remove_if(m_freeRectangles.begin() + firstNew, m_freeRectangles.end(), insideAnOld),
+                           m_freeRectangles.end());
 }
