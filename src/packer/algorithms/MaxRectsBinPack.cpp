@@ -231,17 +231,30 @@ void MaxRectsBinPack::insertWith(const QVector<QSize>& sizes, QList<BinRect>& de
     }
 }
 
+SortedFreeRectangles::Measure MaxRectsBinPack::boundingMeasure(int heuristic)
+{
+    using Sorted = SortedFreeRectangles;
+    return heuristic == BottomLeft ? Sorted::Top : heuristic == AreaFit ? Sorted::Area : Sorted::Width;
+}
+
 void MaxRectsBinPack::setUpSorted(int heuristic)
 {
-    // What bounds each heuristic's first score from below.
-    using Sorted = SortedFreeRectangles;
-    const Sorted::Measure first = heuristic == BottomLeft ? Sorted::Top
-        : heuristic == AreaFit                            ? Sorted::Area
-                                                          : Sorted::Width;
-    m_sorted[0].reset(first);
-    m_sorted[1].reset(Sorted::Height);
+    m_sorted[0].reset(boundingMeasure(heuristic));
+    m_sorted[1].reset(SortedFreeRectangles::Height);
     m_sortedCount = heuristic == ShortSideFit ? 2 : heuristic == ContactPoint ? 0 : 1;
     m_sortedAreCurrent = false;
+}
+
+template<int heuristic>
+int MaxRectsBinPack::scoreFloorOffset(int width, int height) const
+{
+    if (heuristic == BottomLeft)
+        return m_allowRotation ? std::min(width, height) : height;
+    if (heuristic == AreaFit)
+        return -width * height;
+    if (heuristic == LongSideFit)
+        return -(m_allowRotation ? std::max(width, height) : width);
+    return 0;
 }
 
 template<int heuristic>
@@ -322,11 +335,25 @@ void MaxRectsBinPack::offerChanges(Groups& groups, const BinRect& placed, quint3
         widest = std::max(widest, free.width);
         tallest = std::max(tallest, free.height);
     }
+    // Where a measure of the rectangle bounds the first score, the challengers in its
+    // order let a group stop at the first one that cannot beat its bound.
+    constexpr bool floored = heuristic == BottomLeft || heuristic == AreaFit || heuristic == LongSideFit;
+    const SortedFreeRectangles::Measure measure = boundingMeasure(heuristic);
+    if (floored) {
+        std::sort(challengers.begin(), challengers.end(), [measure](const BinRect& a, const BinRect& b) {
+            return SortedFreeRectangles::measureOf(measure, a) < SortedFreeRectangles::measureOf(measure, b);
+        });
+    }
     // Only the bounds move now; a list takes the offers in when its group could be next.
     for (Ranking& ranking : groups.active) {
-        if ((ranking.width <= widest && ranking.height <= tallest)
-            || (m_allowRotation && ranking.height <= widest && ranking.width <= tallest)) {
-            forEachFit(challengers.cbegin(), challengers.cend(), ranking.width, ranking.height,
+        if ((ranking.width > widest || ranking.height > tallest)
+            && (!m_allowRotation || ranking.height > widest || ranking.width > tallest))
+            continue;
+        const int floorOffset = scoreFloorOffset<heuristic>(ranking.width, ranking.height);
+        for (const BinRect& free : qAsConst(challengers)) {
+            if (floored && SortedFreeRectangles::measureOf(measure, free) + floorOffset > score1Of(ranking.head.scores))
+                break;
+            forEachFit(&free, &free + 1, ranking.width, ranking.height,
                        [this, &ranking](const BinRect& free, int width, int height, bool rotated) {
                            const Candidate least = leastScore<heuristic>(free, width, height, rotated);
                            if (least.isBetterThan(ranking.head))

@@ -106,6 +106,12 @@ private:
     void refill(Groups& groups, Ranking& ranking);
     // Chooses the orders of free rectangles that bound the heuristic's first score.
     void setUpSorted(int heuristic);
+    // The measure of a free rectangle that, but for ShortSideFit and ContactPoint,
+    // bounds the first score of every position in it from below.
+    static SortedFreeRectangles::Measure boundingMeasure(int heuristic);
+    // What to add to that measure for the bound, for a sprite of that size either way.
+    template<int heuristic>
+    int scoreFloorOffset(int width, int height) const;
     // Refills from the sorted free rectangles, for one orientation of the sprite.
     template<int heuristic>
     void searchSorted(Groups& groups, Ranking& ranking, int width, int height, bool rotated);

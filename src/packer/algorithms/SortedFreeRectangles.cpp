@@ -30,7 +30,7 @@ void SortedFreeRectangles::catchUp(const QVector<BinRect>& freeList, const std::
         return;
     const size_t oldCount = m_entries.size();
     for (auto free = firstNew; free != freeList.cend(); ++free)
-        m_entries.push_back(Entry{measureOf(*free), *free});
+        m_entries.push_back(Entry{measureOf(m_measure, *free), *free});
     m_nextId = freeList.last().id + 1;
     std::sort(m_entries.begin() + std::ptrdiff_t(oldCount), m_entries.end(), measuresLess);
     m_merged.clear();
@@ -44,9 +44,9 @@ const SortedFreeRectangles::Entry* SortedFreeRectangles::firstAtLeast(int value)
     return std::lower_bound(begin(), end(), value, [](const Entry& entry, int v) { return entry.measure < v; });
 }
 
-int SortedFreeRectangles::measureOf(const BinRect& rect) const
+int SortedFreeRectangles::measureOf(Measure measure, const BinRect& rect)
 {
-    switch (m_measure) {
+    switch (measure) {
     case Width:
         return rect.width;
     case Height:

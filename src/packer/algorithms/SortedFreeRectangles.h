@@ -26,6 +26,8 @@ public:
         BinRect rect;
     };
 
+    static int measureOf(Measure measure, const BinRect& rect);
+
     void reset(Measure measure);
     // Catches up with the free list: drops the rectangles gone since (alive[id] is 0)
     // and takes in those of ids from the last catch-up on. The list is in ascending id
@@ -37,8 +39,6 @@ public:
     const Entry* end() const { return m_entries.data() + m_entries.size(); }
 
 private:
-    int measureOf(const BinRect& rect) const;
-
     Measure m_measure = Width;
     std::vector<Entry> m_entries;
     std::vector<Entry> m_merged; // kept for its capacity
