@@ -421,9 +421,15 @@ void MaxRectsBinPack::forEachCandidate(const BinRect* first, const BinRect* last
                                        const Candidate& threshold, Visit visit) const
 {
     forEachFit(first, last, width, height, [&](const BinRect& free, int w, int h, bool rotated) {
-        // Contact scores are dear: first whether the best they could be would do.
-        if (heuristic == ContactPoint && !leastScore<heuristic>(free, w, h, rotated).isBetterThan(threshold))
+        if (heuristic == ContactPoint) {
+            // Contact scores are dear: scored only as far as they could still beat it.
+            const quint32 place = (free.id << 1) | quint32(rotated);
+            const int needed = -score1Of(threshold.scores) + (place < threshold.place ? 0 : 1);
+            const int contact = contactPointScore(free.x, free.y, w, h, w == free.width, h == free.height, needed);
+            if (contact >= needed)
+                visit(Candidate{packScores(-contact, INT_MAX), place});
             return;
+        }
         const Candidate c = scored<heuristic>(free, w, h, rotated);
         if (c.isBetterThan(threshold))
             visit(c);
@@ -624,7 +630,8 @@ int MaxRectsBinPack::contactPointScore(int x, int y, int width, int height) cons
     return contactPointScore(x, y, width, height, true, true);
 }
 
-int MaxRectsBinPack::contactPointScore(int x, int y, int width, int height, bool reachesRight, bool reachesBottom) const
+int MaxRectsBinPack::contactPointScore(int x, int y, int width, int height, bool reachesRight, bool reachesBottom,
+                                       int needed) const
 {
     // Where a node in a free rectangle stops short of its right or bottom side, free space
     // lies beyond it, so nothing can touch it there.
@@ -633,12 +640,19 @@ int MaxRectsBinPack::contactPointScore(int x, int y, int width, int height, bool
         score += height;
     if (y == 0 || y + height == m_binHeight)
         score += width;
-    score += m_byRight.coveredLength(x, y, y + height);
-    score += m_byBottom.coveredLength(y, x, x + width);
-    if (reachesRight)
-        score += m_byLeft.coveredLength(x + width, y, y + height);
-    if (reachesBottom)
-        score += m_byTop.coveredLength(y + height, x, x + width);
+    // Each side touches at most its own length: give up once even that would not do.
+    if (m_hasDegenerateNodes)
+        needed = INT_MIN;
+    int open = width + height + (reachesRight ? height : 0) + (reachesBottom ? width : 0);
+    const auto touch = [&](const ContactEdgeIndex& edges, int coordinate, int from, int to) {
+        score += edges.coveredLength(coordinate, from, to);
+        open -= to - from;
+        return score + open >= needed;
+    };
+    if (score + open < needed || !touch(m_byRight, x, y, y + height) || !touch(m_byBottom, y, x, x + width)
+        || (reachesRight && !touch(m_byLeft, x + width, y, y + height))
+        || (reachesBottom && !touch(m_byTop, y + height, x, x + width)))
+        return score + open;
     return score;
 }
 

@@ -11,6 +11,7 @@
 #include <QVector>
 
 #include <atomic>
+#include <climits>
 #include <vector>
 
 // The state of one bin of the maximal-rectangles method: the placed rectangles, every
@@ -128,7 +129,9 @@ private:
     // Offers the group its positions in the given free rectangles.
     template<int heuristic>
     void offer(Groups& groups, Ranking& ranking, const BinRect* first, const BinRect* last);
-    int contactPointScore(int x, int y, int width, int height, bool reachesRight, bool reachesBottom) const;
+    // Stops short, with a score below needed, once it cannot reach needed.
+    int contactPointScore(int x, int y, int width, int height, bool reachesRight, bool reachesBottom,
+                          int needed = INT_MIN) const;
     // Rescores the kept candidates whose free rectangle a placement touched since the
     // list last took offers in.
     void rescoreTouched(Groups& groups, Ranking& ranking);
