@@ -234,12 +234,22 @@ void MaxRectsBinPack::insertWith(const QVector<QSize>& sizes, QList<BinRect>& de
 SortedFreeRectangles::Measure MaxRectsBinPack::boundingMeasure(int heuristic)
 {
     using Sorted = SortedFreeRectangles;
-    return heuristic == BottomLeft ? Sorted::Top : heuristic == AreaFit ? Sorted::Area : Sorted::Width;
+    switch (heuristic) {
+    case BottomLeft:
+        return Sorted::Top;
+    case AreaFit:
+        return Sorted::Area;
+    case ShortSideFit:
+        return Sorted::ShortSide;
+    default:
+        return Sorted::Width;
+    }
 }
 
 void MaxRectsBinPack::setUpSorted(int heuristic)
 {
-    m_sorted[0].reset(boundingMeasure(heuristic));
+    // The short side's leftover is bounded far closer by the width and the height apart.
+    m_sorted[0].reset(heuristic == ShortSideFit ? SortedFreeRectangles::Width : boundingMeasure(heuristic));
     m_sorted[1].reset(SortedFreeRectangles::Height);
     m_sortedCount = heuristic == ShortSideFit ? 2 : heuristic == ContactPoint ? 0 : 1;
     m_sortedAreCurrent = false;
@@ -254,6 +264,8 @@ int MaxRectsBinPack::scoreFloorOffset(int width, int height) const
         return -width * height;
     if (heuristic == LongSideFit)
         return -(m_allowRotation ? std::max(width, height) : width);
+    if (heuristic == ShortSideFit)
+        return -std::max(width, height);
     return 0;
 }
 
@@ -337,7 +349,7 @@ void MaxRectsBinPack::offerChanges(Groups& groups, const BinRect& placed, quint3
     }
     // Where a measure of the rectangle bounds the first score, the challengers in its
     // order let a group stop at the first one that cannot beat its bound.
-    constexpr bool floored = heuristic == BottomLeft || heuristic == AreaFit || heuristic == LongSideFit;
+    constexpr bool floored = heuristic != ContactPoint;
     const SortedFreeRectangles::Measure measure = boundingMeasure(heuristic);
     if (floored) {
         std::sort(challengers.begin(), challengers.end(), [measure](const BinRect& a, const BinRect& b) {

@@ -107,8 +107,8 @@ private:
     void refill(Groups& groups, Ranking& ranking);
     // Chooses the orders of free rectangles that bound the heuristic's first score.
     void setUpSorted(int heuristic);
-    // The measure of a free rectangle that, but for ShortSideFit and ContactPoint,
-    // bounds the first score of every position in it from below.
+    // The measure of a free rectangle that, but for ContactPoint, bounds the first score
+    // of every position in it from below.
     static SortedFreeRectangles::Measure boundingMeasure(int heuristic);
     // What to add to that measure for the bound, for a sprite of that size either way.
     template<int heuristic>

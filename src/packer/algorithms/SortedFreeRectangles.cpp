@@ -43,18 +43,3 @@ const SortedFreeRectangles::Entry* SortedFreeRectangles::firstAtLeast(int value)
 {
     return std::lower_bound(begin(), end(), value, [](const Entry& entry, int v) { return entry.measure < v; });
 }
-
-int SortedFreeRectangles::measureOf(Measure measure, const BinRect& rect)
-{
-    switch (measure) {
-    case Width:
-        return rect.width;
-    case Height:
-        return rect.height;
-    case Area:
-        return rect.width * rect.height;
-    case Top:
-        return rect.y;
-    }
-    return 0;
-}

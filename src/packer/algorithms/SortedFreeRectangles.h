@@ -17,7 +17,8 @@ public:
         Width,
         Height,
         Area,
-        Top
+        Top,
+        ShortSide
     };
 
     struct Entry
@@ -26,7 +27,22 @@ public:
         BinRect rect;
     };
 
-    static int measureOf(Measure measure, const BinRect& rect);
+    static int measureOf(Measure measure, const BinRect& rect)
+    {
+        switch (measure) {
+        case Width:
+            return rect.width;
+        case Height:
+            return rect.height;
+        case Area:
+            return rect.width * rect.height;
+        case Top:
+            return rect.y;
+        case ShortSide:
+            return rect.width < rect.height ? rect.width : rect.height;
+        }
+        return 0;
+    }
 
     void reset(Measure measure);
     // Catches up with the free list: drops the rectangles gone since (alive[id] is 0)
