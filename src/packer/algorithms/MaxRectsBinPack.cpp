@@ -61,6 +61,7 @@ void MaxRectsBinPack::init(int width, int height, bool allowRotation)
     m_byRight.reset(width);
     m_byTop.reset(height);
     m_byBottom.reset(height);
+    m_challengerSides.reset(std::max(width, height));
     m_freeRectangles.clear();
     m_freeAlive.assign(1, 0);
     m_touchedAt.assign(1, 0);
@@ -356,11 +357,18 @@ void MaxRectsBinPack::offerChanges(Groups& groups, const BinRect& placed, quint3
             return SortedFreeRectangles::measureOf(measure, a) < SortedFreeRectangles::measureOf(measure, b);
         });
     }
+    if (heuristic == ContactPoint)
+        m_challengerSides.mark(challengers);
     // Only the bounds move now; a list takes the offers in when its group could be next.
     for (Ranking& ranking : groups.active) {
         if ((ranking.width > widest || ranking.height > tallest)
             && (!m_allowRotation || ranking.height > widest || ranking.width > tallest))
             continue;
+        if (heuristic == ContactPoint && !m_hasDegenerateNodes && !m_challengerSides.contains(ranking.width)
+            && !m_challengerSides.contains(ranking.height)) {
+            raiseToCornerContact(ranking, challengers);
+            continue;
+        }
         const int floorOffset = scoreFloorOffset<heuristic>(ranking.width, ranking.height);
         for (const BinRect& free : qAsConst(challengers)) {
             if (floored && SortedFreeRectangles::measureOf(measure, free) + floorOffset > score1Of(ranking.head.scores))
@@ -373,7 +381,30 @@ void MaxRectsBinPack::offerChanges(Groups& groups, const BinRect& placed, quint3
                        });
         }
     }
+    if (heuristic == ContactPoint)
+        m_challengerSides.unmark(challengers);
     groups.offers.insert(groups.offers.end(), challengers.cbegin(), challengers.cend());
+}
+
+// In a free rectangle that fits a sprite, the sprite's right side can touch something
+// only where its width is the rectangle's (the rectangle lies inside the bin), and
+// likewise its bottom side. So where no challenger has a side of the sprite's width or
+// height, every position they offer has at most width + height of contact, and the
+// first that fits, in the challengers' ascending id order, ranks best among them.
+void MaxRectsBinPack::raiseToCornerContact(Ranking& ranking, const QVector<BinRect>& challengers) const
+{
+    const quint64 cornerScores = packScores(-(ranking.width + ranking.height), INT_MAX);
+    if (ranking.head.scores < cornerScores)
+        return;
+    for (const BinRect& free : challengers) {
+        const bool upright = free.width >= ranking.width && free.height >= ranking.height;
+        if (!upright && !(m_allowRotation && free.width >= ranking.height && free.height >= ranking.width))
+            continue;
+        const Candidate corner{cornerScores, (free.id << 1) | quint32(!upright)};
+        if (corner.isBetterThan(ranking.head))
+            ranking.head = corner;
+        return;
+    }
 }
 
 template<int heuristic>

@@ -2,6 +2,7 @@
 
 #include "BinRect.h"
 #include "ContactEdgeIndex.h"
+#include "SideLengthMarks.h"
 #include "SortedFreeRectangles.h"
 #include "packer/sprites/Sprite.h"
 
@@ -82,6 +83,9 @@ private:
     // Offers the free rectangles a placement made, or touched, to every group.
     template<int heuristic>
     void offerChanges(Groups& groups, const BinRect& placed, quint32 firstNewId, QVector<BinRect>& challengers);
+    // Raises the group's contact bound to what positions in the challengers could score,
+    // where none of them has a side of the sprite's width or height.
+    void raiseToCornerContact(Ranking& ranking, const QVector<BinRect>& challengers) const;
     // The candidate, or where scores are dear, one that ranks no worse and costs little.
     template<int heuristic>
     Candidate leastScore(const BinRect& free, int width, int height, bool rotated) const;
@@ -171,6 +175,8 @@ private:
     SortedFreeRectangles m_sorted[2];
     int m_sortedCount = 0;
     bool m_sortedAreCurrent = false;
+    // The side lengths of the free rectangles a placement offers, while it offers them.
+    SideLengthMarks m_challengerSides;
     // Indexed by free rectangle id: whether it is still in the free list.
     std::vector<quint8> m_freeAlive;
     // Indexed by free rectangle id: the length the offer log had after the last placement
