@@ -357,8 +357,11 @@ void MaxRectsBinPack::offerChanges(Groups& groups, const BinRect& placed, quint3
             return SortedFreeRectangles::measureOf(measure, a) < SortedFreeRectangles::measureOf(measure, b);
         });
     }
-    if (heuristic == ContactPoint)
+    CornerCover cover;
+    if (heuristic == ContactPoint) {
         m_challengerSides.mark(challengers);
+        cover = cornerCoverOf(challengers);
+    }
     // Only the bounds move now; a list takes the offers in when its group could be next.
     for (Ranking& ranking : groups.active) {
         if ((ranking.width > widest || ranking.height > tallest)
@@ -366,7 +369,7 @@ void MaxRectsBinPack::offerChanges(Groups& groups, const BinRect& placed, quint3
             continue;
         if (heuristic == ContactPoint && !m_hasDegenerateNodes && !m_challengerSides.contains(ranking.width)
             && !m_challengerSides.contains(ranking.height)) {
-            raiseToCornerContact(ranking, challengers);
+            raiseToCornerContact(ranking, challengers, cover);
             continue;
         }
         const int floorOffset = scoreFloorOffset<heuristic>(ranking.width, ranking.height);
@@ -386,14 +389,33 @@ void MaxRectsBinPack::offerChanges(Groups& groups, const BinRect& placed, quint3
     groups.offers.insert(groups.offers.end(), challengers.cbegin(), challengers.cend());
 }
 
+// A left side at the bin's edge touches it all along, otherwise what the placed edges
+// there cover at most; likewise a top side.
+MaxRectsBinPack::CornerCover MaxRectsBinPack::cornerCoverOf(const QVector<BinRect>& challengers) const
+{
+    CornerCover cover{0, 0};
+    for (const BinRect& free : challengers) {
+        const int left = free.x == 0 ? INT_MAX : m_byRight.coveredLength(free.x, free.y, free.y + free.height);
+        const int top = free.y == 0 ? INT_MAX : m_byBottom.coveredLength(free.y, free.x, free.x + free.width);
+        cover.left = std::max(cover.left, left);
+        cover.top = std::max(cover.top, top);
+    }
+    return cover;
+}
+
 // In a free rectangle that fits a sprite, the sprite's right side can touch something
 // only where its width is the rectangle's (the rectangle lies inside the bin), and
 // likewise its bottom side. So where no challenger has a side of the sprite's width or
-// height, every position they offer has at most width + height of contact, and the
-// first that fits, in the challengers' ascending id order, ranks best among them.
-void MaxRectsBinPack::raiseToCornerContact(Ranking& ranking, const QVector<BinRect>& challengers) const
+// height, a position they offer has contact only along its left and top sides, at most
+// what the challengers' sides have covered, and the first that fits, in the
+// challengers' ascending id order, ranks best among them.
+void MaxRectsBinPack::raiseToCornerContact(Ranking& ranking, const QVector<BinRect>& challengers,
+                                           const CornerCover& cover) const
 {
-    const quint64 cornerScores = packScores(-(ranking.width + ranking.height), INT_MAX);
+    const int upright = std::min(ranking.height, cover.left) + std::min(ranking.width, cover.top);
+    const int turned = std::min(ranking.width, cover.left) + std::min(ranking.height, cover.top);
+    const int most = m_allowRotation ? std::max(upright, turned) : upright;
+    const quint64 cornerScores = packScores(-most, INT_MAX);
     if (ranking.head.scores < cornerScores)
         return;
     for (const BinRect& free : challengers) {

@@ -83,9 +83,18 @@ private:
     // Offers the free rectangles a placement made, or touched, to every group.
     template<int heuristic>
     void offerChanges(Groups& groups, const BinRect& placed, quint32 firstNewId, QVector<BinRect>& challengers);
+    // The most of a left and of a top side that any of the challengers has touching
+    // something.
+    struct CornerCover
+    {
+        int left;
+        int top;
+    };
+    CornerCover cornerCoverOf(const QVector<BinRect>& challengers) const;
     // Raises the group's contact bound to what positions in the challengers could score,
     // where none of them has a side of the sprite's width or height.
-    void raiseToCornerContact(Ranking& ranking, const QVector<BinRect>& challengers) const;
+    void raiseToCornerContact(Ranking& ranking, const QVector<BinRect>& challengers,
+                              const CornerCover& cover) const;
     // The candidate, or where scores are dear, one that ranks no worse and costs little.
     template<int heuristic>
     Candidate leastScore(const BinRect& free, int width, int height, bool rotated) const;
