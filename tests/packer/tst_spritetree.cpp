@@ -36,6 +36,7 @@ private slots:
     void linkLoopsEnd();
     void removedFilesArePruned();
     void flashMovieNeedsGuiAndBrokenMovieFails();
+    void findChildTakesTheFirstOfAName();
     void storedImageIsArgbWithClearedTransparentPixels_data();
     void storedImageIsArgbWithClearedTransparentPixels();
 
@@ -340,6 +341,30 @@ void TestSpriteTree::flashMovieNeedsGuiAndBrokenMovieFails()
     QCOMPARE(node.errorClass(), SpriteTreeNode::Failure);
     QCOMPARE(node.errorMessage(), QStringLiteral("%1 is not a flash file").arg(movie));
     QVERIFY(!visitor.hasPending());
+}
+
+void TestSpriteTree::findChildTakesTheFirstOfAName()
+{
+    SpriteFolderNode folder(QStringLiteral("f"), QStringLiteral("f"), FileData(), QString(), false);
+    const auto leaf = [](const QString& displayName) {
+        return new SpriteImageNode(displayName + QStringLiteral(".png"), displayName, FileData());
+    };
+    SpriteTreeNode* first = leaf(QStringLiteral("a"));
+    SpriteTreeNode* second = leaf(QStringLiteral("a"));
+    folder.appendChild(first);
+    QCOMPARE(folder.findChild(QStringLiteral("a")), first);
+    folder.appendChild(second);
+    folder.appendChild(leaf(QStringLiteral("b")));
+    QCOMPARE(folder.findChild(QStringLiteral("a")), first);
+    QVERIFY(folder.findChild(QStringLiteral("b")));
+    QCOMPARE(folder.findChild(QStringLiteral("c")), nullptr);
+
+    folder.removeChild(first);
+    delete first;
+    QCOMPARE(folder.findChild(QStringLiteral("a")), second);
+    SpriteTreeNode* late = leaf(QStringLiteral("c"));
+    folder.appendChild(late);
+    QCOMPARE(folder.findChild(QStringLiteral("c")), late);
 }
 
 void TestSpriteTree::storedImageIsArgbWithClearedTransparentPixels_data()

@@ -15,18 +15,30 @@ void SpriteBranchNode::accept(SpriteTreeVisitor* visitor)
 void SpriteBranchNode::appendChild(SpriteTreeNode* node)
 {
     m_children.append(node);
+    if (m_indexed && !m_firstChildByName.contains(node->displayName()))
+        m_firstChildByName.insert(node->displayName(), node);
 }
 
 void SpriteBranchNode::removeChild(SpriteTreeNode* node)
 {
     m_children.removeAll(node);
+    childrenChanged();
 }
 
 SpriteTreeNode* SpriteBranchNode::findChild(const QString& displayName) const
 {
-    for (SpriteTreeNode* child : m_children) {
-        if (child->displayName() == displayName)
-            return child;
+    if (!m_indexed) {
+        for (SpriteTreeNode* child : m_children) {
+            if (!m_firstChildByName.contains(child->displayName()))
+                m_firstChildByName.insert(child->displayName(), child);
+        }
+        m_indexed = true;
     }
-    return nullptr;
+    return m_firstChildByName.value(displayName, nullptr);
+}
+
+void SpriteBranchNode::childrenChanged()
+{
+    m_firstChildByName.clear();
+    m_indexed = false;
 }

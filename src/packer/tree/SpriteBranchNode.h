@@ -2,6 +2,7 @@
 
 #include "SpriteTreeNode.h"
 
+#include <QHash>
 #include <QList>
 
 // A node with children, which it owns: the root, folders and Flash movies.
@@ -23,5 +24,15 @@ public:
     SpriteTreeNode* findChild(const QString& displayName) const;
 
 protected:
+    // For subclasses that change m_children themselves.
+    void childrenChanged();
+
     QList<SpriteTreeNode*> m_children;
+
+private:
+    // The first child of each display name, built when a search first needs it: a folder
+    // scan looks up every file it lists, which a walk through the children would make
+    // quadratic in the number of files.
+    mutable QHash<QString, SpriteTreeNode*> m_firstChildByName;
+    mutable bool m_indexed = false;
 };

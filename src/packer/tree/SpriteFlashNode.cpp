@@ -29,4 +29,5 @@ void SpriteFlashNode::resizeFrames(int count)
         const QString number = QStringLiteral("%1").arg(m_children.size(), 4, 10, QLatin1Char('0'));
         m_children.append(new SpriteReferenceNodeFlash(name() + QLatin1Char('/') + number, number, fileData()));
     }
+    childrenChanged();
 }
