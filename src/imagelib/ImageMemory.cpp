@@ -2,8 +2,6 @@
 
 #include <QThread>
 
-#include <algorithm>
-
 #include <cstdlib> // defines __GLIBC__ where the C library is glibc
 
 #ifdef __GLIBC__
@@ -14,6 +12,6 @@ void returnImageBuffersToSystem()
 {
 #ifdef __GLIBC__
     mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
-    mallopt(M_ARENA_MAX, std::max(1, QThread::idealThreadCount()));
+    mallopt(M_ARENA_MAX, QThread::idealThreadCount()); // 1 where the count is unknown
 #endif
 }

@@ -15,8 +15,8 @@ void SpriteBranchNode::accept(SpriteTreeVisitor* visitor)
 void SpriteBranchNode::appendChild(SpriteTreeNode* node)
 {
     m_children.append(node);
-    if (m_indexed && !m_firstChildByName.contains(node->displayName()))
-        m_firstChildByName.insert(node->displayName(), node);
+    if (m_indexed)
+        index(node);
 }
 
 void SpriteBranchNode::removeChild(SpriteTreeNode* node)
@@ -28,10 +28,8 @@ void SpriteBranchNode::removeChild(SpriteTreeNode* node)
 SpriteTreeNode* SpriteBranchNode::findChild(const QString& displayName) const
 {
     if (!m_indexed) {
-        for (SpriteTreeNode* child : m_children) {
-            if (!m_firstChildByName.contains(child->displayName()))
-                m_firstChildByName.insert(child->displayName(), child);
-        }
+        for (SpriteTreeNode* child : m_children)
+            index(child);
         m_indexed = true;
     }
     return m_firstChildByName.value(displayName, nullptr);
@@ -41,4 +39,10 @@ void SpriteBranchNode::childrenChanged()
 {
     m_firstChildByName.clear();
     m_indexed = false;
+}
+
+void SpriteBranchNode::index(SpriteTreeNode* child) const
+{
+    if (!m_firstChildByName.contains(child->displayName()))
+        m_firstChildByName.insert(child->displayName(), child);
 }

@@ -30,6 +30,9 @@ protected:
     QList<SpriteTreeNode*> m_children;
 
 private:
+    // Records the child unless an earlier one has its display name.
+    void index(SpriteTreeNode* child) const;
+
     // The first child of each display name, built when a search first needs it: a folder
     // scan looks up every file it lists, which a walk through the children would make
     // quadratic in the number of files.
