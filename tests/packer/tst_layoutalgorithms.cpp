@@ -2,6 +2,7 @@
 #include "packer/algorithms/AlgorithmBasic.h"
 #include "packer/algorithms/AlgorithmMaxRects.h"
 #include "packer/algorithms/AlgorithmRegistry.h"
+#include "packer/algorithms/HeuristicBatch.h"
 #include "packer/algorithms/MaxRectsBinPack.h"
 #include "packer/algorithms/SortedFreeRectangles.h"
 #include "TestSprites.h"
@@ -22,6 +23,8 @@ private slots:
     void maxRectsUnknownHeuristicPlacesNothing();
     void maxRectsBestStopsEarlyUnderPot();
     void maxRectsPrunesEqualFreeRectangles();
+    void maxRectsBatchChoosesAsRunsOneAfterAnother_data();
+    void maxRectsBatchChoosesAsRunsOneAfterAnother();
     void maxRectsIncrementalScoringMatchesFullScan_data();
     void maxRectsIncrementalScoringMatchesFullScan();
     void sortedFreeRectanglesFollowTheFreeList();
@@ -166,6 +169,77 @@ void TestLayoutAlgorithms::maxRectsBestStopsEarlyUnderPot()
         return points;
     };
     QCOMPARE(positions(best), positions(shortSide));
+}
+
+void TestLayoutAlgorithms::maxRectsBatchChoosesAsRunsOneAfterAnother_data()
+{
+    QTest::addColumn<bool>("firstCompleteWins");
+    QTest::newRow("first complete wins") << true;
+    QTest::newRow("least area wins") << false;
+}
+
+// Bins packed side by side, with the later rules of a bin cancelled once an earlier one
+// places everything, give each bin what trying the rules one after another gives: under
+// first-complete-wins the first rule that places everything, otherwise the most sprites
+// in the least area, then the fewest turned, the earlier rule on a tie.
+void TestLayoutAlgorithms::maxRectsBatchChoosesAsRunsOneAfterAnother()
+{
+    QFETCH(bool, firstCompleteWins);
+    QList<QSize> sizes;
+    for (int i = 0; i < 90; ++i)
+        sizes.append(QSize(4 + (i * 13) % 29, 3 + (i * 17) % 31));
+    const QList<Sprite> sprites = makeSprites(sizes);
+    const QList<int> rules{MaxRectsBinPack::ShortSideFit, MaxRectsBinPack::LongSideFit, MaxRectsBinPack::AreaFit,
+                           MaxRectsBinPack::BottomLeft, MaxRectsBinPack::ContactPoint};
+    QVector<HeuristicBatch::Bin> bins;
+    for (int height = 176; height <= 212; height += 3)
+        bins.append(HeuristicBatch::Bin{sprites, QSize(146, height), true, rules, firstCompleteWins});
+    QThreadPool pool;
+    const QVector<QList<BinRect>> batch = HeuristicBatch::run(bins, &pool);
+    QCOMPARE(batch.size(), bins.size());
+
+    const auto placements = [](const QList<BinRect>& placed) {
+        QList<QPair<QRect, bool>> rects;
+        for (const BinRect& rect : placed)
+            rects.append({QRect(rect.x, rect.y, rect.width, rect.height), rect.rotated});
+        return rects;
+    };
+    // Lower is better: fewer left out, then less area, then fewer turned.
+    const auto rank = [&sprites](const QList<BinRect>& placed) {
+        int right = 0, bottom = 0, turned = 0;
+        for (const BinRect& rect : placed) {
+            right = std::max(right, rect.x + rect.width);
+            bottom = std::max(bottom, rect.y + rect.height);
+            turned += rect.rotated ? 1 : 0;
+        }
+        return std::make_tuple(sprites.size() - placed.size(), qint64(right) * bottom, turned);
+    };
+    QSet<QString> outcomes;
+    for (int b = 0; b < bins.size(); ++b) {
+        QVector<QList<BinRect>> alone(rules.size());
+        for (int i = 0; i < rules.size(); ++i) {
+            MaxRectsBinPack bin;
+            bin.init(bins.at(b).size.width(), bins.at(b).size.height(), true);
+            bin.insert(sprites, alone[i], rules.at(i));
+        }
+        int winner = -1;
+        for (int i = 0; firstCompleteWins && i < alone.size() && winner < 0; ++i) {
+            if (alone.at(i).size() == sprites.size())
+                winner = i;
+        }
+        if (winner < 0) {
+            winner = 0;
+            for (int i = 1; i < alone.size(); ++i) {
+                if (rank(alone.at(i)) < rank(alone.at(winner)))
+                    winner = i;
+            }
+        }
+        QCOMPARE(placements(batch.at(b)), placements(alone.at(winner)));
+        outcomes.insert(alone.at(winner).size() < sprites.size() ? QStringLiteral("none complete")
+                        : winner == 0                            ? QStringLiteral("first rule")
+                                                                 : QStringLiteral("later rule"));
+    }
+    QCOMPARE(outcomes.size(), 3); // the bins cover every way a choice can go
 }
 
 void TestLayoutAlgorithms::maxRectsPrunesEqualFreeRectangles()

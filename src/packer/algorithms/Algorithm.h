@@ -4,7 +4,9 @@
 #include "PackerInput.h"
 
 #include <QString>
+#include <QVector>
 
+#include <functional>
 #include <memory>
 
 // Base of the layout algorithms: turns sprites and one texture size into a result.
@@ -23,10 +25,14 @@ public:
 
     virtual std::unique_ptr<Algorithm> clone() const = 0;
     virtual PackedResult pack(const PackerInput& input) const = 0;
+    // pack() for each input, side by side.
+    virtual QVector<PackedResult> packEach(const QVector<PackerInput>& inputs) const;
 
 protected:
     // One packed sprite per input sprite, with one packed alias per alias.
     static PackedSprite packedSpriteFor(const Sprite& sprite);
+    // Calls work(i) for every i below count, side by side on the global pool.
+    static void forEachIndex(int count, const std::function<void(int)>& work);
 
 private:
     int m_id;

@@ -8,6 +8,26 @@ PackedResult AlgorithmBinPackBase::pack(const PackerInput& input) const
     return assembleResult(input, packBin(input, binSize(input)));
 }
 
+QVector<PackedResult> AlgorithmBinPackBase::packEach(const QVector<PackerInput>& inputs) const
+{
+    QVector<QSize> binSizes;
+    binSizes.reserve(inputs.size());
+    for (const PackerInput& input : inputs)
+        binSizes.append(binSize(input));
+    const QVector<QList<BinRect>> placements = packBins(inputs, binSizes);
+    QVector<PackedResult> results(inputs.size());
+    forEachIndex(inputs.size(), [&](int i) { results[i] = assembleResult(inputs.at(i), placements.at(i)); });
+    return results;
+}
+
+QVector<QList<BinRect>> AlgorithmBinPackBase::packBins(const QVector<PackerInput>& inputs,
+                                                       const QVector<QSize>& binSizes) const
+{
+    QVector<QList<BinRect>> placements(inputs.size());
+    forEachIndex(inputs.size(), [&](int i) { placements[i] = packBin(inputs.at(i), binSizes.at(i)); });
+    return placements;
+}
+
 QSize AlgorithmBinPackBase::binSize(const PackerInput& input)
 {
     const QSize texture = input.textureSize();

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QSize>
+#include <QVector>
 
 // Base of the algorithms that fill one bin: the bin is the texture less the border
 // padding, plus the shape padding the last row and column may use.
@@ -14,10 +15,13 @@ public:
     using Algorithm::Algorithm;
 
     PackedResult pack(const PackerInput& input) const override;
+    QVector<PackedResult> packEach(const QVector<PackerInput>& inputs) const override;
 
     static QSize binSize(const PackerInput& input);
     static PackedResult assembleResult(const PackerInput& input, const QList<BinRect>& rectangles);
 
 protected:
     virtual QList<BinRect> packBin(const PackerInput& input, const QSize& binSize) const = 0;
+    // packBin() for each input and its bin, side by side.
+    virtual QVector<QList<BinRect>> packBins(const QVector<PackerInput>& inputs, const QVector<QSize>& binSizes) const;
 };

@@ -15,4 +15,6 @@ public:
 protected:
     static QThreadPool* heuristicPool();
     QList<BinRect> packBin(const PackerInput& input, const QSize& binSize) const override;
+    // The heuristics of all bins run side by side as one batch.
+    QVector<QList<BinRect>> packBins(const QVector<PackerInput>& inputs, const QVector<QSize>& binSizes) const override;
 };

@@ -1,6 +1,5 @@
 #include "LayoutSearch.h"
 
-#include "imagelib/ParallelMap.h"
 #include "packer/Abortable.h"
 #include "packer/algorithms/Algorithm.h"
 #include "packer/algorithms/AlgorithmRegistry.h"
@@ -222,27 +221,22 @@ PackedResult LayoutSearch::search(const Algorithm* algorithm, PackerInput& input
 
 void LayoutSearch::runSideBySide(const Algorithm* algorithm, const PackerInput& input, const QList<QSize>& sizes)
 {
-    struct Run
-    {
-        PackerInput input;
-        PackCacheKey key;
-        PackedResult result;
-    };
-    QVector<Run> runs;
+    QVector<PackerInput> inputs;
+    QVector<PackCacheKey> keys;
     for (const QSize& size : sizes) {
         PackerInput sized = input;
         sized.setTextureSize(size);
         PackCacheKey key(algorithm->id(), sized);
-        if (!m_cache.contains(key)
-            && std::none_of(runs.cbegin(), runs.cend(), [&](const Run& run) { return run.input.textureSize() == size; }))
-            runs.append(Run{sized, key, PackedResult()});
+        if (!m_cache.contains(key) && !keys.contains(key)) {
+            inputs.append(sized);
+            keys.append(key);
+        }
     }
-    if (runs.size() > 1)
-        parallelMap(runs, [algorithm](Run& run) { run.result = algorithm->pack(run.input); });
-    else if (runs.size() == 1)
-        runs.first().result = algorithm->pack(runs.first().input);
-    for (const Run& run : qAsConst(runs))
-        rememberRun(run.key, run.result);
+    if (inputs.isEmpty())
+        return;
+    const QVector<PackedResult> results = algorithm->packEach(inputs);
+    for (int i = 0; i < results.size(); ++i)
+        rememberRun(keys.at(i), results.at(i));
 }
 
 PackedResult LayoutSearch::optimizeFreeSpace(const Algorithm* algorithm, PackerInput& input, const PackedResult& start,

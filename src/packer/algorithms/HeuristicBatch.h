@@ -1,0 +1,39 @@
+#pragma once
+
+#include "BinRect.h"
+#include "packer/sprites/Sprite.h"
+
+#include <QList>
+#include <QSize>
+#include <QVector>
+
+class QThreadPool;
+
+// Runs the placement rules of several bins side by side as one list of runs on one
+// pool, so that no more runs share the cores than there are cores. The run that may
+// settle its bin alone (the first rule) starts first, then the slowest (contact
+// scoring), then the others; a bin's runs that a complete earlier rule has made
+// useless are cancelled.
+class HeuristicBatch
+{
+public:
+    struct Bin
+    {
+        QList<Sprite> sprites;
+        QSize size;
+        bool allowRotation = false;
+        // The rules in the order a run one after another would try them.
+        QList<int> heuristics;
+        // The first rule, in order, that places every sprite wins; otherwise the rule
+        // that places the most sprites in the least area.
+        bool firstCompleteWins = false;
+    };
+
+    // The placements chosen for each bin.
+    static QVector<QList<BinRect>> run(const QVector<Bin>& bins, QThreadPool* pool);
+
+    // The order in which a bin's rules start, as indexes into them.
+    static QVector<int> startOrder(const QList<int>& heuristics);
+    // The winner among one bin's placements, one per rule in order.
+    static QList<BinRect> choose(const QVector<QList<BinRect>>& placements, int spriteCount, bool firstCompleteWins);
+};
