@@ -100,7 +100,8 @@ void TestPngRowFilter::choosesTheCheapestAndUnfilters()
 {
     QRandomGenerator random(7);
     QVector<QPair<Row, Row>> cases; // (row, above)
-    for (int length : {4, 8, 36, 401 * 4}) {
+    // Lengths around whole vectors of sixteen bytes after the first pixel.
+    for (int length : {4, 8, 28, 36, 401 * 4, 403 * 4}) {
         const Row noise = made(length, [&](int) { return int(random.bounded(256)); });
         const Row zeros(length, 0);
         cases.append({zeros, zeros});                                              // None (ties)

@@ -3,8 +3,14 @@
 #include <cstdlib>
 #include <cstring>
 
-// The loops below are written without branches on the byte index (the first pixel is
-// handled apart), so that the compiler can vectorise them: this file is built with -O3.
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+// Sixteen bytes at a time with SSE2 where the processor has it (every x86-64 does);
+// elsewhere the loops below are written without branches on the byte index (the first
+// pixel is handled apart), so that the compiler can vectorise them: this file is built
+// with -O3.
 
 namespace {
 
@@ -89,6 +95,138 @@ Tally tallyPaeth(const uchar* x, const uchar* b, int n)
     return {magnitudes, nonZero};
 }
 
+#ifdef __SSE2__
+
+// The same tallies sixteen bytes at a time; the bytes past the last whole vector are
+// counted one by one.
+struct VectorTally
+{
+    __m128i magnitudes = _mm_setzero_si128();
+    __m128i zeros = _mm_setzero_si128();
+
+    void add(__m128i filtered)
+    {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i negative = _mm_cmpgt_epi8(zero, filtered);
+        const __m128i magnitude = _mm_sub_epi8(_mm_xor_si128(filtered, negative), negative);
+        magnitudes = _mm_add_epi64(magnitudes, _mm_sad_epu8(magnitude, zero));
+        const __m128i isZero = _mm_and_si128(_mm_cmpeq_epi8(filtered, zero), _mm_set1_epi8(1));
+        zeros = _mm_add_epi64(zeros, _mm_sad_epu8(isZero, zero));
+    }
+
+    static unsigned sum(__m128i halves)
+    {
+        return unsigned(_mm_cvtsi128_si32(halves)) + unsigned(_mm_cvtsi128_si32(_mm_srli_si128(halves, 8)));
+    }
+
+    Tally tally(int vectorBytes) const
+    {
+        return {sum(magnitudes), unsigned(vectorBytes) - sum(zeros)};
+    }
+};
+
+inline __m128i load(const uchar* bytes)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+}
+
+// Paeth's prediction for sixteen bytes: the neighbour (left a, above b, upper left c)
+// nearest to a + b - c, computed in 16-bit lanes.
+inline __m128i paethHalf(__m128i a, __m128i b, __m128i c)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const auto magnitude = [zero](__m128i v) { return _mm_max_epi16(v, _mm_sub_epi16(zero, v)); };
+    const __m128i bc = _mm_sub_epi16(b, c);
+    const __m128i ac = _mm_sub_epi16(a, c);
+    const __m128i pa = magnitude(bc);
+    const __m128i pb = magnitude(ac);
+    const __m128i pc = magnitude(_mm_add_epi16(bc, ac));
+    const __m128i notA = _mm_or_si128(_mm_cmpgt_epi16(pa, pb), _mm_cmpgt_epi16(pa, pc));
+    const __m128i takeC = _mm_cmpgt_epi16(pb, pc);
+    const __m128i bOrC = _mm_or_si128(_mm_andnot_si128(takeC, b), _mm_and_si128(takeC, c));
+    return _mm_or_si128(_mm_andnot_si128(notA, a), _mm_and_si128(notA, bOrC));
+}
+
+inline __m128i paethPrediction(__m128i a, __m128i b, __m128i c)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i low = paethHalf(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero), _mm_unpacklo_epi8(c, zero));
+    const __m128i high = paethHalf(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero), _mm_unpackhi_epi8(c, zero));
+    return _mm_packus_epi16(low, high);
+}
+
+// The filtered bytes i .. i + 15 (i counted after the first pixel).
+template<PngRowFilter::Type type>
+inline __m128i filtered16(const uchar* x, const uchar* b, int i)
+{
+    const __m128i here = load(x + i);
+    switch (type) {
+    case PngRowFilter::Sub:
+        return _mm_sub_epi8(here, load(x + i - BytesPerPixel));
+    case PngRowFilter::Up:
+        return _mm_sub_epi8(here, load(b + i));
+    case PngRowFilter::Average: {
+        const __m128i left = load(x + i - BytesPerPixel);
+        const __m128i up = load(b + i);
+        // pavgb rounds up; the format's average rounds down.
+        const __m128i roundedUp = _mm_avg_epu8(left, up);
+        const __m128i halfOdd = _mm_and_si128(_mm_xor_si128(left, up), _mm_set1_epi8(1));
+        return _mm_sub_epi8(here, _mm_sub_epi8(roundedUp, halfOdd));
+    }
+    case PngRowFilter::Paeth:
+        return _mm_sub_epi8(here, paethPrediction(load(x + i - BytesPerPixel), load(b + i), load(b + i - BytesPerPixel)));
+    default:
+        return here;
+    }
+}
+
+template<PngRowFilter::Type type>
+int vectorTally(const uchar* x, const uchar* b, int n, Tally& tally)
+{
+    VectorTally vectors;
+    const int whole = n - n % 16;
+    for (int i = 0; i < whole; i += 16)
+        vectors.add(filtered16<type>(x, b, i));
+    tally = vectors.tally(whole);
+    return whole;
+}
+
+template<PngRowFilter::Type type>
+int vectorApply(const uchar* x, const uchar* b, int n, uchar* out)
+{
+    const int whole = n - n % 16;
+    for (int i = 0; i < whole; i += 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), filtered16<type>(x, b, i));
+    return whole;
+}
+
+#else
+
+template<PngRowFilter::Type>
+int vectorTally(const uchar*, const uchar*, int, Tally& tally)
+{
+    tally = Tally();
+    return 0;
+}
+
+template<PngRowFilter::Type>
+int vectorApply(const uchar*, const uchar*, int, uchar*)
+{
+    return 0;
+}
+
+#endif
+
+// A row's tally: whole vectors first where the processor has them, the rest byte by byte.
+template<PngRowFilter::Type type, typename ScalarTally>
+Tally tallyOf(const uchar* x, const uchar* b, int n, ScalarTally scalar)
+{
+    Tally tally;
+    const int done = vectorTally<type>(x, b, n, tally);
+    const Tally rest = scalar(x + done, b + done, n - done);
+    return {tally.magnitudes + rest.magnitudes, tally.nonZero + rest.nonZero};
+}
+
 // The prediction for one of the first pixel's bytes, whose left neighbours are zero.
 int firstPixelPrediction(PngRowFilter::Type type, int b)
 {
@@ -114,19 +252,19 @@ quint64 PngRowFilter::costOf(Type type, const uchar* row, const uchar* above, in
     Tally tally;
     switch (type) {
     case None:
-        tally = tallyNone(x, n);
+        tally = tallyOf<None>(x, b, n, [](const uchar* x, const uchar*, int n) { return tallyNone(x, n); });
         break;
     case Sub:
-        tally = tallySub(x, n);
+        tally = tallyOf<Sub>(x, b, n, [](const uchar* x, const uchar*, int n) { return tallySub(x, n); });
         break;
     case Up:
-        tally = tallyUp(x, b, n);
+        tally = tallyOf<Up>(x, b, n, tallyUp);
         break;
     case Average:
-        tally = tallyAverage(x, b, n);
+        tally = tallyOf<Average>(x, b, n, tallyAverage);
         break;
     case Paeth:
-        tally = tallyPaeth(x, b, n);
+        tally = tallyOf<Paeth>(x, b, n, tallyPaeth);
         break;
     }
     for (int i = 0; i < head; ++i)
@@ -139,26 +277,31 @@ void PngRowFilter::apply(Type type, const uchar* row, const uchar* above, int ro
     const int head = qMin(BytesPerPixel, rowLength);
     for (int i = 0; i < head; ++i)
         out[i] = uchar(row[i] - firstPixelPrediction(type, above[i]));
+    const uchar* x = row + head;
+    const uchar* b = above + head;
+    const int n = rowLength - head;
+    out += head;
     constexpr int bpp = BytesPerPixel;
+    int i = 0;
     switch (type) {
     case None:
-        std::memcpy(out + head, row + head, size_t(rowLength - head));
+        std::memcpy(out, x, size_t(n));
         break;
     case Sub:
-        for (int i = head; i < rowLength; ++i)
-            out[i] = uchar(row[i] - row[i - bpp]);
+        for (i = vectorApply<Sub>(x, b, n, out); i < n; ++i)
+            out[i] = uchar(x[i] - x[i - bpp]);
         break;
     case Up:
-        for (int i = head; i < rowLength; ++i)
-            out[i] = uchar(row[i] - above[i]);
+        for (i = vectorApply<Up>(x, b, n, out); i < n; ++i)
+            out[i] = uchar(x[i] - b[i]);
         break;
     case Average:
-        for (int i = head; i < rowLength; ++i)
-            out[i] = uchar(row[i] - ((row[i - bpp] + above[i]) >> 1));
+        for (i = vectorApply<Average>(x, b, n, out); i < n; ++i)
+            out[i] = uchar(x[i] - ((x[i - bpp] + b[i]) >> 1));
         break;
     case Paeth:
-        for (int i = head; i < rowLength; ++i)
-            out[i] = uchar(row[i] - paethPredictor(row[i - bpp], above[i], above[i - bpp]));
+        for (i = vectorApply<Paeth>(x, b, n, out); i < n; ++i)
+            out[i] = uchar(x[i] - paethPredictor(x[i - bpp], b[i], b[i - bpp]));
         break;
     }
 }
