@@ -127,8 +127,12 @@ void TestSpriteTree::folderScanNames()
     makeImage(QStringLiteral("art/chars/walk/01.png"));
     makeImage(QStringLiteral("art/chars/walk.old/01.png"));
     QFile::copy(hero, m_dir->filePath(QStringLiteral("art/chars/notes.txt")));
+    // Suffixes in any case, and of more than one part.
+    QFile::copy(hero, m_dir->filePath(QStringLiteral("art/chars/B.PNG")));
+    touch(m_dir->filePath(QStringLiteral("art/chars/c.pvr.gz")));
+    touch(m_dir->filePath(QStringLiteral("art/chars/d.gz")));
     const QList<SpriteImageNode*> nodes = rebuild({hero, m_dir->filePath(QStringLiteral("art/chars"))});
-    QCOMPARE(names(nodes), QStringList({"a.png", "hero.png", "walk/01.png", "walk/01.png"}));
+    QCOMPARE(names(nodes), QStringList({"B.PNG", "a.png", "c.pvr.gz", "hero.png", "walk/01.png", "walk/01.png"}));
 
     const QList<SpriteTreeNode*> top = m_model->root()->children();
     QCOMPARE(top.size(), 2);

@@ -148,6 +148,28 @@ SpriteTreeNode* SpriteFileTreeModel::addFile(const QFileInfo& file, const QStrin
     return node;
 }
 
+// The file name suffixes of sprites, in lower case: a set is looked up once per file,
+// where one name pattern per format would be matched in turn.
+QSet<QString> SpriteFileTreeModel::readableExtensionSet()
+{
+    QSet<QString> extensions;
+    const QStringList readable = readableImageExtensions().keys();
+    for (const QString& extension : readable)
+        extensions.insert(extension.toLower());
+    return extensions;
+}
+
+// Whether the name ends with a dot and one of the suffixes, which may hold dots of their
+// own ("pvr.gz").
+bool SpriteFileTreeModel::hasSuffixIn(const QString& fileName, const QSet<QString>& suffixes)
+{
+    for (int dot = fileName.indexOf(QLatin1Char('.')); dot >= 0; dot = fileName.indexOf(QLatin1Char('.'), dot + 1)) {
+        if (suffixes.contains(fileName.mid(dot + 1).toLower()))
+            return true;
+    }
+    return false;
+}
+
 SpriteBranchNode* SpriteFileTreeModel::addFolder(const QString& path, const QString& prefix, SpriteBranchNode* parent,
                                                  bool nested)
 {
@@ -165,14 +187,13 @@ SpriteBranchNode* SpriteFileTreeModel::addFolder(const QString& path, const QStr
         return folder; // a link back to a folder being scanned
     m_scanChain.insert(canonical);
 
-    QStringList patterns;
-    const QStringList extensions = readableImageExtensions().keys();
-    for (const QString& extension : extensions)
-        patterns.append(QStringLiteral("*.") + extension);
-    const QFileInfoList files = directory.entryInfoList(patterns, QDir::Files, QDir::Unsorted);
+    const QFileInfoList files = directory.entryInfoList(QDir::Files, QDir::Unsorted);
     try {
-        for (const QFileInfo& file : files)
-            addFile(file, prefix, folder);
+        const QSet<QString> extensions = readableExtensionSet();
+        for (const QFileInfo& file : files) {
+            if (hasSuffixIn(file.fileName(), extensions))
+                addFile(file, prefix, folder);
+        }
         const QFileInfoList subdirectories = directory.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted);
         for (const QFileInfo& subdirectory : subdirectories) {
             addFolder(subdirectory.absoluteFilePath(), prefix + subdirectory.fileName().section(QLatin1Char('.'), 0, 0) + QLatin1Char('/'), folder, true);

@@ -55,6 +55,8 @@ public slots:
 
 private:
     SpriteTreeNode* addFile(const QFileInfo& file, const QString& prefix, SpriteBranchNode* parent);
+    static QSet<QString> readableExtensionSet();
+    static bool hasSuffixIn(const QString& fileName, const QSet<QString>& suffixes);
     SpriteBranchNode* addFolder(const QString& path, const QString& prefix, SpriteBranchNode* parent, bool nested);
     QString applyRenameRules(const QString& name) const;
     bool isIgnored(const QString& absolutePath) const;
