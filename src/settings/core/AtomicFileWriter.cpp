@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -92,9 +93,16 @@ void AtomicFileWriter::Piecewise::append(const QByteArray& piece)
 {
     if (m_failed || !m_file)
         return;
+    const qint64 offset = m_expected;
     m_expected += piece.size();
     m_error = writeAll(m_file->handle(), piece);
     m_failed = !m_error.isEmpty();
+#ifdef Q_OS_LINUX
+    // Starts moving the piece to the disk while the next one is made, so that the check in
+    // finish() has little left to wait for. Only a hint: finish() still checks.
+    if (!m_failed)
+        ::sync_file_range(m_file->handle(), offset, piece.size(), SYNC_FILE_RANGE_WRITE);
+#endif
 }
 
 bool AtomicFileWriter::Piecewise::finish(QString* errorMessage, Step* failedStep)
