@@ -166,7 +166,7 @@ struct MaxRectsBinPack::Ranking
 
 struct MaxRectsBinPack::Groups
 {
-    QVector<Group> all;
+    std::vector<Group> all; // not a QVector: every access would check for sharing
     // The groups with sprites that may still fit, in no particular order.
     std::vector<Ranking> active;
     // The new free rectangles of every placement so far, and for contact scores the old
@@ -174,16 +174,16 @@ struct MaxRectsBinPack::Groups
     // placed next.
     std::vector<BinRect> offers;
 
-    Group& of(const Ranking& ranking) { return all[ranking.group]; }
+    Group& of(const Ranking& ranking) { return all[size_t(ranking.group)]; }
 
     void retire(int slot)
     {
-        all[active[size_t(slot)].group].kept.clear();
-        all[active[size_t(slot)].group].slot = -1;
+        all[size_t(active[size_t(slot)].group)].kept.clear();
+        all[size_t(active[size_t(slot)].group)].slot = -1;
         active[size_t(slot)] = active.back();
         active.pop_back();
         if (size_t(slot) < active.size())
-            all[active[size_t(slot)].group].slot = slot;
+            all[size_t(active[size_t(slot)].group)].slot = slot;
     }
 };
 
@@ -273,21 +273,21 @@ int MaxRectsBinPack::scoreFloorOffset(int width, int height) const
 template<int heuristic>
 void MaxRectsBinPack::startGroups(const QVector<QSize>& sizes, Groups& groups)
 {
-    groups.all.reserve(sizes.size());
+    groups.all.reserve(size_t(sizes.size()));
     QHash<quint64, int> groupOfSize;
     for (int i = 0; i < sizes.size(); ++i) {
         const QSize size = sizes.at(i);
         const quint64 key = (quint64(quint32(size.width())) << 32) | quint32(size.height());
         auto found = groupOfSize.find(key);
         if (found == groupOfSize.end()) {
-            found = groupOfSize.insert(key, groups.all.size());
-            groups.all.append(Group{size.width(), size.height(), {}, 0, {}, false, -1});
+            found = groupOfSize.insert(key, int(groups.all.size()));
+            groups.all.push_back(Group{size.width(), size.height(), {}, 0, {}, false, -1});
         }
-        groups.all[found.value()].indexes.append(i);
+        groups.all[size_t(found.value())].indexes.append(i);
     }
     groups.active.reserve(size_t(groups.all.size()));
-    for (int g = 0; g < groups.all.size(); ++g) {
-        Group& group = groups.all[g];
+    for (int g = 0; g < int(groups.all.size()); ++g) {
+        Group& group = groups.all[size_t(g)];
         groups.active.push_back(Ranking{group.width, group.height, {}, {}, group.indexes.first(), g});
         refill<heuristic>(groups, groups.active.back());
         if (group.kept.isEmpty())
