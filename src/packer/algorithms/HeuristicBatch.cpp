@@ -10,6 +10,7 @@
 #include <atomic>
 #include <climits>
 #include <memory>
+#include <vector>
 
 QVector<int> HeuristicBatch::startOrder(const QList<int>& heuristics)
 {
@@ -53,19 +54,19 @@ QVector<QList<BinRect>> HeuristicBatch::run(const QVector<Bin>& bins, QThreadPoo
         }
     }
 
-    QVector<QVector<QList<BinRect>>> placements(bins.size());
-    for (int b = 0; b < bins.size(); ++b)
-        placements[b].resize(bins.at(b).heuristics.size());
+    // One slot per run, a bin's runs in rule order from firstRun on; each task writes its own.
+    std::vector<QList<BinRect>> placements(static_cast<size_t>(runCount));
     const std::unique_ptr<std::atomic<bool>[]> cancelled(new std::atomic<bool>[size_t(std::max(1, runCount))]);
     for (int i = 0; i < runCount; ++i)
         cancelled[size_t(i)] = false;
 
     const auto perform = [&](const Run& run) {
         const Bin& bin = bins.at(run.bin);
-        const std::atomic<bool>& flag = cancelled[size_t(firstRun.at(run.bin) + run.rule)];
+        const size_t slot = size_t(firstRun.at(run.bin) + run.rule);
+        const std::atomic<bool>& flag = cancelled[slot];
         if (flag.load(std::memory_order_relaxed))
             return;
-        QList<BinRect>& placed = placements[run.bin][run.rule];
+        QList<BinRect>& placed = placements[slot];
         MaxRectsBinPack packer;
         packer.init(bin.size.width(), bin.size.height(), bin.allowRotation);
         packer.setCancelFlag(&flag);
@@ -94,8 +95,11 @@ QVector<QList<BinRect>> HeuristicBatch::run(const QVector<Bin>& bins, QThreadPoo
 
     QVector<QList<BinRect>> chosen;
     chosen.reserve(bins.size());
-    for (int b = 0; b < bins.size(); ++b)
-        chosen.append(choose(placements.at(b), bins.at(b).sprites.size(), bins.at(b).firstCompleteWins));
+    for (int b = 0; b < bins.size(); ++b) {
+        const auto first = placements.cbegin() + firstRun.at(b);
+        const QVector<QList<BinRect>> ofBin(first, first + bins.at(b).heuristics.size());
+        chosen.append(choose(ofBin, bins.at(b).sprites.size(), bins.at(b).firstCompleteWins));
+    }
     return chosen;
 }
 

@@ -32,6 +32,7 @@ public:
     // The placements chosen for each bin.
     static QVector<QList<BinRect>> run(const QVector<Bin>& bins, QThreadPool* pool);
 
+private:
     // The order in which a bin's rules start, as indexes into them.
     static QVector<int> startOrder(const QList<int>& heuristics);
     // The winner among one bin's placements, one per rule in order.
