@@ -10,10 +10,10 @@
 class QThreadPool;
 
 // Runs the placement rules of several bins side by side as one list of runs on one
-// pool, so that no more runs share the cores than there are cores. The run that may
-// settle its bin alone (the first rule) starts first, then the slowest (contact
-// scoring), then the others; a bin's runs that a complete earlier rule has made
-// useless are cancelled.
+// pool of a thread per core (the waiting caller may take a run too), so that the runs
+// do not crowd out each other. The run that may settle its bin alone (the first rule)
+// starts first, then the slowest (contact scoring), then the others; a bin's runs that
+// a complete earlier rule has made useless are cancelled.
 class HeuristicBatch
 {
 public:
