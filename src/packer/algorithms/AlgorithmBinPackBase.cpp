@@ -20,14 +20,6 @@ QVector<PackedResult> AlgorithmBinPackBase::packEach(const QVector<PackerInput>&
     return results;
 }
 
-QVector<QList<BinRect>> AlgorithmBinPackBase::packBins(const QVector<PackerInput>& inputs,
-                                                       const QVector<QSize>& binSizes) const
-{
-    QVector<QList<BinRect>> placements(inputs.size());
-    forEachIndex(inputs.size(), [&](int i) { placements[i] = packBin(inputs.at(i), binSizes.at(i)); });
-    return placements;
-}
-
 QSize AlgorithmBinPackBase::binSize(const PackerInput& input)
 {
     const QSize texture = input.textureSize();

@@ -23,5 +23,5 @@ public:
 protected:
     virtual QList<BinRect> packBin(const PackerInput& input, const QSize& binSize) const = 0;
     // packBin() for each input and its bin, side by side.
-    virtual QVector<QList<BinRect>> packBins(const QVector<PackerInput>& inputs, const QVector<QSize>& binSizes) const;
+    virtual QVector<QList<BinRect>> packBins(const QVector<PackerInput>& inputs, const QVector<QSize>& binSizes) const = 0;
 };
