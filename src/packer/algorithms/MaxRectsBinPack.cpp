@@ -360,6 +360,9 @@ void MaxRectsBinPack::offerChanges(Groups& groups, const BinRect& placed, quint3
     CornerCover cover;
     if (heuristic == ContactPoint) {
         m_challengerSides.mark(challengers);
+        m_challengerCovers.clear();
+        for (const BinRect& free : qAsConst(challengers))
+            m_challengerCovers.push_back(sideCoverOf(free));
         cover = cornerCoverOf(challengers);
     }
     // Only the bounds move now; a list takes the offers in when its group could be next.
@@ -373,12 +376,14 @@ void MaxRectsBinPack::offerChanges(Groups& groups, const BinRect& placed, quint3
             continue;
         }
         const int floorOffset = scoreFloorOffset<heuristic>(ranking.width, ranking.height);
-        for (const BinRect& free : qAsConst(challengers)) {
+        for (int i = 0; i < challengers.size(); ++i) {
+            const BinRect& free = challengers.at(i);
             if (floored && SortedFreeRectangles::measureOf(measure, free) + floorOffset > score1Of(ranking.head.scores))
                 break;
+            const SideCover* sides = heuristic == ContactPoint ? &m_challengerCovers[size_t(i)] : nullptr;
             forEachFit(&free, &free + 1, ranking.width, ranking.height,
-                       [this, &ranking](const BinRect& free, int width, int height, bool rotated) {
-                           const Candidate least = leastScore<heuristic>(free, width, height, rotated);
+                       [this, &ranking, sides](const BinRect& free, int width, int height, bool rotated) {
+                           const Candidate least = leastScore<heuristic>(free, sides, width, height, rotated);
                            if (least.isBetterThan(ranking.head))
                                ranking.head = least;
                        });
@@ -394,13 +399,21 @@ void MaxRectsBinPack::offerChanges(Groups& groups, const BinRect& placed, quint3
 MaxRectsBinPack::CornerCover MaxRectsBinPack::cornerCoverOf(const QVector<BinRect>& challengers) const
 {
     CornerCover cover{0, 0};
-    for (const BinRect& free : challengers) {
-        const int left = free.x == 0 ? INT_MAX : m_byRight.coveredLength(free.x, free.y, free.y + free.height);
-        const int top = free.y == 0 ? INT_MAX : m_byBottom.coveredLength(free.y, free.x, free.x + free.width);
-        cover.left = std::max(cover.left, left);
-        cover.top = std::max(cover.top, top);
+    for (int i = 0; i < challengers.size(); ++i) {
+        const BinRect& free = challengers.at(i);
+        const SideCover& sides = m_challengerCovers[size_t(i)];
+        cover.left = std::max(cover.left, free.x == 0 ? INT_MAX : sides.left);
+        cover.top = std::max(cover.top, free.y == 0 ? INT_MAX : sides.top);
     }
     return cover;
+}
+
+MaxRectsBinPack::SideCover MaxRectsBinPack::sideCoverOf(const BinRect& free) const
+{
+    const int right = free.x + free.width;
+    const int bottom = free.y + free.height;
+    return SideCover{m_byRight.coveredLength(free.x, free.y, bottom), m_byBottom.coveredLength(free.y, free.x, right),
+                     m_byLeft.coveredLength(right, free.y, bottom), m_byTop.coveredLength(bottom, free.x, right)};
 }
 
 // In a free rectangle that fits a sprite, the sprite's right side can touch something
@@ -455,19 +468,25 @@ MaxRectsBinPack::Candidate MaxRectsBinPack::scored(const BinRect& free, int widt
 }
 
 template<int heuristic>
-inline MaxRectsBinPack::Candidate MaxRectsBinPack::leastScore(const BinRect& free, int width, int height,
-                                                              bool rotated) const
+inline MaxRectsBinPack::Candidate MaxRectsBinPack::leastScore(const BinRect& free, const SideCover* sides,
+                                                              int width, int height, bool rotated) const
 {
     if (heuristic != ContactPoint)
         return scored<heuristic>(free, width, height, rotated);
-    // Each side touches at most its own length, and the right and bottom sides nothing
-    // where free space lies beyond them (unless empty nodes share a place).
-    const bool rightMayTouch = width == free.width || free.x + width == m_binWidth;
-    const bool bottomMayTouch = height == free.height || free.y + height == m_binHeight;
-    const int most = m_hasDegenerateNodes
-        ? INT_MAX
-        : width + height + (rightMayTouch ? height : 0) + (bottomMayTouch ? width : 0);
-    return Candidate{packScores(-most, INT_MAX), (free.id << 1) | quint32(rotated)};
+    const quint32 place = (free.id << 1) | quint32(rotated);
+    if (m_hasDegenerateNodes)
+        return Candidate{packScores(-INT_MAX, INT_MAX), place};
+    // A side of the sprite touches the bin's edge all along, or at most what the placed
+    // edges cover of that side of the rectangle; the right and bottom sides touch nothing
+    // where free space lies beyond them.
+    int most = (free.x == 0 || free.x + width == m_binWidth) ? height : 0;
+    most += (free.y == 0 || free.y + height == m_binHeight) ? width : 0;
+    most += std::min(height, sides->left) + std::min(width, sides->top);
+    if (width == free.width)
+        most += std::min(height, sides->right);
+    if (height == free.height)
+        most += std::min(width, sides->bottom);
+    return Candidate{packScores(-most, INT_MAX), place};
 }
 
 template<typename Visit>

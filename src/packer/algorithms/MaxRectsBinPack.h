@@ -90,14 +90,25 @@ private:
         int left;
         int top;
     };
+    // How much of each side of a free rectangle the edges of placed rectangles cover.
+    struct SideCover
+    {
+        int left;
+        int top;
+        int right;
+        int bottom;
+    };
+    SideCover sideCoverOf(const BinRect& free) const;
+    // Reads the challengers' side covers.
     CornerCover cornerCoverOf(const QVector<BinRect>& challengers) const;
     // Raises the group's contact bound to what positions in the challengers could score,
     // where none of them has a side of the sprite's width or height.
     void raiseToCornerContact(Ranking& ranking, const QVector<BinRect>& challengers,
                               const CornerCover& cover) const;
-    // The candidate, or where scores are dear, one that ranks no worse and costs little.
+    // The candidate, or where scores are dear, one that ranks no worse and costs little;
+    // for contact scores, from the free rectangle's side covers.
     template<int heuristic>
-    Candidate leastScore(const BinRect& free, int width, int height, bool rotated) const;
+    Candidate leastScore(const BinRect& free, const SideCover* sides, int width, int height, bool rotated) const;
     template<int heuristic>
     Candidate scored(const BinRect& free, int width, int height, bool rotated) const;
     // Calls visit(free, width, height, rotated) for each way a width x height sprite fits
@@ -186,6 +197,8 @@ private:
     bool m_sortedAreCurrent = false;
     // The side lengths of the free rectangles a placement offers, while it offers them.
     SideLengthMarks m_challengerSides;
+    // Their side covers, in the same order, for contact scores.
+    std::vector<SideCover> m_challengerCovers;
     // Indexed by free rectangle id: whether it is still in the free list.
     std::vector<quint8> m_freeAlive;
     // Indexed by free rectangle id: the length the offer log had after the last placement
