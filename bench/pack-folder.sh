@@ -12,7 +12,8 @@
 # Usage: bench/pack-folder.sh [path/to/atlasmith] [path/to/baseline/atlasmith]
 # PACK_FOLDER_TIME_LIMIT=seconds stops a run of the generated folders that takes longer
 # and says so (default: no limit).
-# Wall times are noisy on a shared machine: repeat runs and compare CPU time too.
+# PACK_FOLDER_REPEAT=n runs the corpus n times with each build (default 3) and compares
+# the medians. Wall times are noisy on a shared machine: compare CPU time too.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 program=${1:-"$here/../build/src/app/atlasmith"}
@@ -92,14 +93,29 @@ publish() {
   rm -rf "$out"
 }
 
-publish "corpus, this build" "$program" "$work/corpus"
-read -r wall cpu occupied <<< "$result"
+# A single run on a shared machine varies by a fifth or more, and the baseline runs for
+# most of a minute: the corpus runs are repeated, the two builds taking turns, and the
+# ratio is that of the medians.
+repeats=${PACK_FOLDER_REPEAT:-3}
+walls=() cpus=() base_walls=() base_cpus=()
+for ((run = 1; run <= repeats; run++)); do
+  publish "corpus, this build" "$program" "$work/corpus"
+  read -r wall cpu occupied <<< "$result"
+  walls+=("$wall") cpus+=("$cpu")
+  if [ -n "$baseline" ]; then
+    publish "corpus, baseline" "$baseline" "$work/corpus"
+    read -r base_wall base_cpu base_occupied <<< "$result"
+    base_walls+=("$base_wall") base_cpus+=("$base_cpu")
+  fi
+done
 if [ -n "$baseline" ]; then
-  publish "corpus, baseline" "$baseline" "$work/corpus"
-  read -r base_wall base_cpu base_occupied <<< "$result"
-  python3 - "$wall" "$cpu" "$occupied" "$base_wall" "$base_cpu" "$base_occupied" <<'PY'
-import sys
-wall, cpu, occ, bwall, bcpu, bocc = map(float, sys.argv[1:])
+  python3 - "$occupied" "$base_occupied" "${walls[*]}" "${cpus[*]}" "${base_walls[*]}" "${base_cpus[*]}" <<'PY'
+import statistics, sys
+occ, bocc = map(float, sys.argv[1:3])
+wall, cpu, bwall, bcpu = (statistics.median(map(float, values.split())) for values in sys.argv[3:7])
+runs = len(sys.argv[3].split())
+print("corpus, median of %d runs each: this build %.2f s wall, %.2f s CPU; baseline %.2f s wall, %.2f s CPU"
+      % (runs, wall, cpu, bwall, bcpu))
 print("corpus: this build / baseline = %.3f of the wall time (%.1fx faster), %.3f of the CPU time; "
       "occupancy %.4f against %.4f (%+.3f%%)" % (wall / bwall, bwall / wall, cpu / bcpu, occ, bocc, 100 * (occ - bocc)))
 PY

@@ -11,7 +11,9 @@
 void returnImageBuffersToSystem()
 {
 #ifdef __GLIBC__
-    mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
+    constexpr int OwnMappingBytes = 4 * 1024 * 1024;
+    mallopt(M_MMAP_THRESHOLD, OwnMappingBytes);
+    mallopt(M_TRIM_THRESHOLD, 2 * OwnMappingBytes);
     mallopt(M_ARENA_MAX, QThread::idealThreadCount()); // 1 where the count is unknown
 #endif
 }
