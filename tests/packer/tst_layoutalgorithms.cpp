@@ -2,6 +2,7 @@
 #include "packer/algorithms/AlgorithmBasic.h"
 #include "packer/algorithms/AlgorithmMaxRects.h"
 #include "packer/algorithms/AlgorithmRegistry.h"
+#include "packer/algorithms/ContactEdgeIndex.h"
 #include "packer/algorithms/HeuristicBatch.h"
 #include "packer/algorithms/MaxRectsBinPack.h"
 #include "packer/algorithms/SortedFreeRectangles.h"
@@ -28,6 +29,8 @@ private slots:
     void maxRectsIncrementalScoringMatchesFullScan_data();
     void maxRectsIncrementalScoringMatchesFullScan();
     void sortedFreeRectanglesFollowTheFreeList();
+    void contactCoverFromCorner_data();
+    void contactCoverFromCorner();
     void aliasesTravelWithTheirSprite();
     void basicRows();
     void basicWideSpriteSkipped();
@@ -371,6 +374,48 @@ void TestLayoutAlgorithms::sortedFreeRectanglesFollowTheFreeList()
     QCOMPARE(widths(sorted), QList<int>({5, 10, 25, 30}));
     QCOMPARE(sorted.firstAtLeast(11)->rect.id, 4u);
     QCOMPARE(sorted.firstAtLeast(31), sorted.end());
+}
+
+using EdgeList = QVector<QPair<int, int>>;
+
+void TestLayoutAlgorithms::contactCoverFromCorner_data()
+{
+    // Edges at one coordinate, read over [10, 60].
+    QTest::addColumn<EdgeList>("edges");
+    QTest::addColumn<int>("total");
+    QTest::addColumn<int>("fromStart");
+    QTest::addColumn<int>("gapAfter");
+    QTest::newRow("no edges") << EdgeList{} << 0 << 0 << 50;
+    QTest::newRow("two edges in a row from before the corner") << EdgeList{{0, 20}, {20, 35}} << 25 << 25 << 25;
+    QTest::newRow("the same, listed the other way round") << EdgeList{{20, 35}, {0, 20}} << 25 << 25 << 25;
+    QTest::newRow("a break, then more") << EdgeList{{10, 20}, {30, 45}} << 25 << 10 << 10;
+    QTest::newRow("cover starts further on") << EdgeList{{25, 70}} << 35 << 0 << 15;
+    QTest::newRow("touching only the ends") << EdgeList{{0, 10}, {60, 80}} << 0 << 0 << 50;
+    QTest::newRow("all of it") << EdgeList{{0, 100}} << 50 << 50 << 0;
+}
+
+void TestLayoutAlgorithms::contactCoverFromCorner()
+{
+    QFETCH(EdgeList, edges);
+    QFETCH(int, total);
+    QFETCH(int, fromStart);
+    QFETCH(int, gapAfter);
+    ContactEdgeIndex index;
+    index.reset(100);
+    for (const auto& edge : edges)
+        index.add(5, edge.first, edge.second);
+    const ContactEdgeIndex::Cover cover = index.coverOf(5, 10, 60);
+    QCOMPARE(cover.total, total);
+    QCOMPARE(cover.fromStart, fromStart);
+    QCOMPARE(cover.gapAfter, gapAfter);
+    // As a bound on a sprite side starting at the corner: never below what it touches,
+    // and exact while the cover from the corner lasts.
+    for (int length = 0; length <= 50; ++length) {
+        const int touched = index.coveredLength(5, 10, 10 + length);
+        QVERIFY2(cover.ofStartPiece(length) >= touched, qPrintable(QString::number(length)));
+        if (length <= fromStart)
+            QCOMPARE(cover.ofStartPiece(length), touched);
+    }
 }
 
 void TestLayoutAlgorithms::aliasesTravelWithTheirSprite()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <vector>
 
 // The edges of placed rectangles along one side (say, every left edge), indexed densely
@@ -13,6 +14,24 @@ public:
     void add(int coordinate, int from, int to);
     // Total length of [from, to] covered by edges at coordinate.
     int coveredLength(int coordinate, int from, int to) const;
+
+    // How edges at a coordinate cover [from, to]: in all, without a break from `from` on,
+    // and the uncovered stretch that follows that (0 when the cover reaches `to`).
+    struct Cover
+    {
+        int total;
+        int fromStart;
+        int gapAfter;
+        // The most a piece [from, from + length] of the side can have covered.
+        int ofStartPiece(int length) const
+        {
+            if (length <= fromStart)
+                return length;
+            const int uncovered = std::min(length - fromStart, gapAfter);
+            return std::min(length - uncovered, total);
+        }
+    };
+    Cover coverOf(int coordinate, int from, int to) const;
 
 private:
     struct Interval

@@ -402,8 +402,8 @@ MaxRectsBinPack::CornerCover MaxRectsBinPack::cornerCoverOf(const QVector<BinRec
     for (int i = 0; i < challengers.size(); ++i) {
         const BinRect& free = challengers.at(i);
         const SideCover& sides = m_challengerCovers[size_t(i)];
-        cover.left = std::max(cover.left, free.x == 0 ? INT_MAX : sides.left);
-        cover.top = std::max(cover.top, free.y == 0 ? INT_MAX : sides.top);
+        cover.left = std::max(cover.left, free.x == 0 ? INT_MAX : sides.left.total);
+        cover.top = std::max(cover.top, free.y == 0 ? INT_MAX : sides.top.total);
     }
     return cover;
 }
@@ -412,8 +412,8 @@ MaxRectsBinPack::SideCover MaxRectsBinPack::sideCoverOf(const BinRect& free) con
 {
     const int right = free.x + free.width;
     const int bottom = free.y + free.height;
-    return SideCover{m_byRight.coveredLength(free.x, free.y, bottom), m_byBottom.coveredLength(free.y, free.x, right),
-                     m_byLeft.coveredLength(right, free.y, bottom), m_byTop.coveredLength(bottom, free.x, right)};
+    return SideCover{m_byRight.coverOf(free.x, free.y, bottom), m_byBottom.coverOf(free.y, free.x, right),
+                     m_byLeft.coverOf(right, free.y, bottom), m_byTop.coverOf(bottom, free.x, right)};
 }
 
 // In a free rectangle that fits a sprite, the sprite's right side can touch something
@@ -481,11 +481,11 @@ inline MaxRectsBinPack::Candidate MaxRectsBinPack::leastScore(const BinRect& fre
     // where free space lies beyond them.
     int most = (free.x == 0 || free.x + width == m_binWidth) ? height : 0;
     most += (free.y == 0 || free.y + height == m_binHeight) ? width : 0;
-    most += std::min(height, sides->left) + std::min(width, sides->top);
+    most += sides->left.ofStartPiece(height) + sides->top.ofStartPiece(width);
     if (width == free.width)
-        most += std::min(height, sides->right);
+        most += sides->right.ofStartPiece(height);
     if (height == free.height)
-        most += std::min(width, sides->bottom);
+        most += sides->bottom.ofStartPiece(width);
     return Candidate{packScores(-most, INT_MAX), place};
 }
 

@@ -90,13 +90,14 @@ private:
         int left;
         int top;
     };
-    // How much of each side of a free rectangle the edges of placed rectangles cover.
+    // How the edges of placed rectangles cover each side of a free rectangle, each side
+    // read from the rectangle's top-left corner on.
     struct SideCover
     {
-        int left;
-        int top;
-        int right;
-        int bottom;
+        ContactEdgeIndex::Cover left;
+        ContactEdgeIndex::Cover top;
+        ContactEdgeIndex::Cover right;
+        ContactEdgeIndex::Cover bottom;
     };
     SideCover sideCoverOf(const BinRect& free) const;
     // Reads the challengers' side covers.
