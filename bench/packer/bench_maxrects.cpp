@@ -42,7 +42,7 @@ QVector<QSize> readSizes(const QString& source)
 }
 
 // Tells two runs' placements apart: equal checksums mean, in practice, equal layouts.
-QString placementsChecksum(const QList<BinRect>& rectangles)
+QString placementsChecksum(const QVector<BinRect>& rectangles)
 {
     QByteArray bytes;
     QDataStream stream(&bytes, QIODevice::WriteOnly);
@@ -84,7 +84,7 @@ int main(int argc, char** argv)
             timer.start();
             MaxRectsBinPack bin;
             bin.init(width, height, true);
-            QList<BinRect> rectangles;
+            QVector<BinRect> rectangles;
             bin.insert(sizes, rectangles, heuristic);
             const qint64 elapsed = timer.nsecsElapsed();
             best = best < 0 ? elapsed : std::min(best, elapsed);

@@ -150,7 +150,7 @@ void TestLayoutAlgorithms::maxRectsUnknownHeuristicPlacesNothing()
 {
     MaxRectsBinPack bin;
     bin.init(64, 64, true);
-    QList<BinRect> placed;
+    QVector<BinRect> placed;
     bin.insert(makeSprites({QSize(8, 8), QSize(4, 4)}), placed, 9);
     QVERIFY(placed.isEmpty());
 }
@@ -198,17 +198,17 @@ void TestLayoutAlgorithms::maxRectsBatchChoosesAsRunsOneAfterAnother()
     for (int height = 176; height <= 212; height += 3)
         bins.append(HeuristicBatch::Bin{sprites, QSize(146, height), true, rules, firstCompleteWins});
     QThreadPool pool;
-    const QVector<QList<BinRect>> batch = HeuristicBatch::run(bins, &pool);
+    const QVector<QVector<BinRect>> batch = HeuristicBatch::run(bins, &pool);
     QCOMPARE(batch.size(), bins.size());
 
-    const auto placements = [](const QList<BinRect>& placed) {
+    const auto placements = [](const QVector<BinRect>& placed) {
         QList<QPair<QRect, bool>> rects;
         for (const BinRect& rect : placed)
             rects.append({QRect(rect.x, rect.y, rect.width, rect.height), rect.rotated});
         return rects;
     };
     // Lower is better: fewer left out, then less area, then fewer turned.
-    const auto rank = [&sprites](const QList<BinRect>& placed) {
+    const auto rank = [&sprites](const QVector<BinRect>& placed) {
         int right = 0, bottom = 0, turned = 0;
         for (const BinRect& rect : placed) {
             right = std::max(right, rect.x + rect.width);
@@ -219,7 +219,7 @@ void TestLayoutAlgorithms::maxRectsBatchChoosesAsRunsOneAfterAnother()
     };
     QSet<QString> outcomes;
     for (int b = 0; b < bins.size(); ++b) {
-        QVector<QList<BinRect>> alone(rules.size());
+        QVector<QVector<BinRect>> alone(rules.size());
         for (int i = 0; i < rules.size(); ++i) {
             MaxRectsBinPack bin;
             bin.init(bins.at(b).size.width(), bins.at(b).size.height(), true);
@@ -284,11 +284,11 @@ QList<QSize> fixedSizes(bool varied)
 }
 
 // The reference: score every remaining sprite against every free rectangle each time.
-QList<BinRect> fullScanPlacements(const QList<QSize>& sizes, const QSize& bin, int heuristic, bool rotation)
+QVector<BinRect> fullScanPlacements(const QList<QSize>& sizes, const QSize& bin, int heuristic, bool rotation)
 {
     MaxRectsBinPack reference;
     reference.init(bin.width(), bin.height(), rotation);
-    QList<BinRect> placed;
+    QVector<BinRect> placed;
     QList<QSize> remaining = sizes;
     while (!remaining.isEmpty()) {
         int best1 = INT_MAX, best2 = INT_MAX, bestIndex = -1;
@@ -336,11 +336,11 @@ void TestLayoutAlgorithms::maxRectsIncrementalScoringMatchesFullScan()
     QFETCH(bool, varied);
     QFETCH(QSize, bin);
     const QList<QSize> sizes = fixedSizes(varied);
-    const QList<BinRect> expected = fullScanPlacements(sizes, bin, heuristic, rotation);
+    const QVector<BinRect> expected = fullScanPlacements(sizes, bin, heuristic, rotation);
 
     MaxRectsBinPack packer;
     packer.init(bin.width(), bin.height(), rotation);
-    QList<BinRect> actual;
+    QVector<BinRect> actual;
     packer.insert(makeSprites(sizes), actual, heuristic);
     QCOMPARE(actual.size(), expected.size());
     for (int i = 0; i < actual.size(); ++i) {

@@ -14,7 +14,7 @@ QVector<PackedResult> AlgorithmBinPackBase::packEach(const QVector<PackerInput>&
     binSizes.reserve(inputs.size());
     for (const PackerInput& input : inputs)
         binSizes.append(binSize(input));
-    const QVector<QList<BinRect>> placements = packBins(inputs, binSizes);
+    const QVector<QVector<BinRect>> placements = packBins(inputs, binSizes);
     QVector<PackedResult> results(inputs.size());
     forEachIndex(inputs.size(), [&](int i) { results[i] = assembleResult(inputs.at(i), placements.at(i)); });
     return results;
@@ -36,7 +36,7 @@ quint64 sizeKey(const QSize& size)
 
 } // namespace
 
-PackedResult AlgorithmBinPackBase::assembleResult(const PackerInput& input, const QList<BinRect>& rectangles)
+PackedResult AlgorithmBinPackBase::assembleResult(const PackerInput& input, const QVector<BinRect>& rectangles)
 {
     PackedResult result;
     PackedTexture texture(input.borderPadding(), input.shapePadding());

@@ -18,10 +18,10 @@ public:
     QVector<PackedResult> packEach(const QVector<PackerInput>& inputs) const override;
 
     static QSize binSize(const PackerInput& input);
-    static PackedResult assembleResult(const PackerInput& input, const QList<BinRect>& rectangles);
+    static PackedResult assembleResult(const PackerInput& input, const QVector<BinRect>& rectangles);
 
 protected:
-    virtual QList<BinRect> packBin(const PackerInput& input, const QSize& binSize) const = 0;
+    virtual QVector<BinRect> packBin(const PackerInput& input, const QSize& binSize) const = 0;
     // packBin() for each input and its bin, side by side.
-    virtual QVector<QList<BinRect>> packBins(const QVector<PackerInput>& inputs, const QVector<QSize>& binSizes) const = 0;
+    virtual QVector<QVector<BinRect>> packBins(const QVector<PackerInput>& inputs, const QVector<QSize>& binSizes) const = 0;
 };

@@ -30,12 +30,12 @@ QThreadPool* AlgorithmMaxRects::heuristicPool()
     return pool;
 }
 
-QList<BinRect> AlgorithmMaxRects::packBin(const PackerInput& input, const QSize& binSize) const
+QVector<BinRect> AlgorithmMaxRects::packBin(const PackerInput& input, const QSize& binSize) const
 {
     return packBins({input}, {binSize}).first();
 }
 
-QVector<QList<BinRect>> AlgorithmMaxRects::packBins(const QVector<PackerInput>& inputs,
+QVector<QVector<BinRect>> AlgorithmMaxRects::packBins(const QVector<PackerInput>& inputs,
                                                     const QVector<QSize>& binSizes) const
 {
     QVector<HeuristicBatch::Bin> bins;

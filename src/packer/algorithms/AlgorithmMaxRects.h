@@ -14,7 +14,7 @@ public:
 
 protected:
     static QThreadPool* heuristicPool();
-    QList<BinRect> packBin(const PackerInput& input, const QSize& binSize) const override;
+    QVector<BinRect> packBin(const PackerInput& input, const QSize& binSize) const override;
     // The heuristics of all bins run side by side as one batch.
-    QVector<QList<BinRect>> packBins(const QVector<PackerInput>& inputs, const QVector<QSize>& binSizes) const override;
+    QVector<QVector<BinRect>> packBins(const QVector<PackerInput>& inputs, const QVector<QSize>& binSizes) const override;
 };

@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+#include <type_traits>
+
 // One rectangle of a bin (origin top-left); a placed rectangle's size is the sprite's
 // layout size, exchanged when it is rotated.
 struct BinRect
@@ -22,3 +24,7 @@ struct BinRect
             & (y + height <= other.y + other.height);
     }
 };
+
+// Plain data whose defaults are all zero: containers may copy it as bytes and zero-fill new ones.
+static_assert(std::is_trivially_copyable<BinRect>::value, "BinRect is copied as bytes");
+Q_DECLARE_TYPEINFO(BinRect, Q_PRIMITIVE_TYPE);

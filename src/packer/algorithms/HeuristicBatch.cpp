@@ -29,7 +29,7 @@ QVector<int> HeuristicBatch::startOrder(const QList<int>& heuristics)
     return order;
 }
 
-QVector<QList<BinRect>> HeuristicBatch::run(const QVector<Bin>& bins, QThreadPool* pool)
+QVector<QVector<BinRect>> HeuristicBatch::run(const QVector<Bin>& bins, QThreadPool* pool)
 {
     struct Run
     {
@@ -55,7 +55,7 @@ QVector<QList<BinRect>> HeuristicBatch::run(const QVector<Bin>& bins, QThreadPoo
     }
 
     // One slot per run, a bin's runs in rule order from firstRun on; each task writes its own.
-    std::vector<QList<BinRect>> placements(static_cast<size_t>(runCount));
+    std::vector<QVector<BinRect>> placements(static_cast<size_t>(runCount));
     const std::unique_ptr<std::atomic<bool>[]> cancelled(new std::atomic<bool>[size_t(std::max(1, runCount))]);
     for (int i = 0; i < runCount; ++i)
         cancelled[size_t(i)] = false;
@@ -66,7 +66,7 @@ QVector<QList<BinRect>> HeuristicBatch::run(const QVector<Bin>& bins, QThreadPoo
         const std::atomic<bool>& flag = cancelled[slot];
         if (flag.load(std::memory_order_relaxed))
             return;
-        QList<BinRect>& placed = placements[slot];
+        QVector<BinRect>& placed = placements[slot];
         MaxRectsBinPack packer;
         packer.init(bin.size.width(), bin.size.height(), bin.allowRotation);
         packer.setCancelFlag(&flag);
@@ -93,29 +93,29 @@ QVector<QList<BinRect>> HeuristicBatch::run(const QVector<Bin>& bins, QThreadPoo
         future.waitForFinished();
     handOver.takeBack();
 
-    QVector<QList<BinRect>> chosen;
+    QVector<QVector<BinRect>> chosen;
     chosen.reserve(bins.size());
     for (int b = 0; b < bins.size(); ++b) {
         const auto first = placements.cbegin() + firstRun.at(b);
-        const QVector<QList<BinRect>> ofBin(first, first + bins.at(b).heuristics.size());
+        const QVector<QVector<BinRect>> ofBin(first, first + bins.at(b).heuristics.size());
         chosen.append(choose(ofBin, bins.at(b).sprites.size(), bins.at(b).firstCompleteWins));
     }
     return chosen;
 }
 
-QList<BinRect> HeuristicBatch::choose(const QVector<QList<BinRect>>& placements, int spriteCount,
+QVector<BinRect> HeuristicBatch::choose(const QVector<QVector<BinRect>>& placements, int spriteCount,
                                       bool firstCompleteWins)
 {
     if (firstCompleteWins) {
-        for (const QList<BinRect>& placed : placements) {
+        for (const QVector<BinRect>& placed : placements) {
             if (placed.size() == spriteCount)
                 return placed;
         }
     }
-    QList<BinRect> best;
+    QVector<BinRect> best;
     qint64 bestArea = 10000000000LL;
     int bestRotated = INT_MAX;
-    for (const QList<BinRect>& placed : placements) {
+    for (const QVector<BinRect>& placed : placements) {
         if (placed.size() < best.size())
             continue;
         int maxX = 0;

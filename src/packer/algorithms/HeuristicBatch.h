@@ -30,11 +30,11 @@ public:
     };
 
     // The placements chosen for each bin.
-    static QVector<QList<BinRect>> run(const QVector<Bin>& bins, QThreadPool* pool);
+    static QVector<QVector<BinRect>> run(const QVector<Bin>& bins, QThreadPool* pool);
 
 private:
     // The order in which a bin's rules start, as indexes into them.
     static QVector<int> startOrder(const QList<int>& heuristics);
     // The winner among one bin's placements, one per rule in order.
-    static QList<BinRect> choose(const QVector<QList<BinRect>>& placements, int spriteCount, bool firstCompleteWins);
+    static QVector<BinRect> choose(const QVector<QVector<BinRect>>& placements, int spriteCount, bool firstCompleteWins);
 };

@@ -187,7 +187,7 @@ struct MaxRectsBinPack::Groups
     }
 };
 
-void MaxRectsBinPack::insert(const QList<Sprite>& sprites, QList<BinRect>& destination, int heuristic)
+void MaxRectsBinPack::insert(const QList<Sprite>& sprites, QVector<BinRect>& destination, int heuristic)
 {
     QVector<QSize> sizes;
     sizes.reserve(sprites.size());
@@ -196,14 +196,15 @@ void MaxRectsBinPack::insert(const QList<Sprite>& sprites, QList<BinRect>& desti
     insert(sizes, destination, heuristic);
 }
 
-void MaxRectsBinPack::insert(const QVector<QSize>& sizes, QList<BinRect>& destination, int heuristic)
+void MaxRectsBinPack::insert(const QVector<QSize>& sizes, QVector<BinRect>& destination, int heuristic)
 {
     destination.clear();
+    destination.reserve(sizes.size());
     withHeuristic(heuristic, [&](auto chosen) { insertWith<decltype(chosen)::value>(sizes, destination); });
 }
 
 template<int heuristic>
-void MaxRectsBinPack::insertWith(const QVector<QSize>& sizes, QList<BinRect>& destination)
+void MaxRectsBinPack::insertWith(const QVector<QSize>& sizes, QVector<BinRect>& destination)
 {
     // Only contact scores read the edges of placed rectangles.
     m_tracksContacts = heuristic == ContactPoint;

@@ -34,16 +34,16 @@ public:
     void setCancelFlag(const std::atomic<bool>* cancel) { m_cancel = cancel; }
     // Places sprites one at a time, always the best-scoring sprite and position, until
     // all are placed or none of the rest fits. destination gets the placed rectangles.
-    void insert(const QList<Sprite>& sprites, QList<BinRect>& destination, int heuristic);
+    void insert(const QList<Sprite>& sprites, QVector<BinRect>& destination, int heuristic);
     // The same for bare layout sizes.
-    void insert(const QVector<QSize>& sizes, QList<BinRect>& destination, int heuristic);
+    void insert(const QVector<QSize>& sizes, QVector<BinRect>& destination, int heuristic);
     // Lower scores are better; a node of height 0 means nothing fits.
     BinRect findPositionForNewNode(int width, int height, int heuristic, int& score1, int& score2) const;
     void placeRect(const BinRect& node);
     int contactPointScore(int x, int y, int width, int height) const;
 
     const QVector<BinRect>& freeRectangles() const { return m_freeRectangles; }
-    const QList<BinRect>& usedRectangles() const { return m_usedRectangles; }
+    const QVector<BinRect>& usedRectangles() const { return m_usedRectangles; }
 
 private:
     // One position of one sprite size: the top-left corner of a free rectangle, upright
@@ -74,7 +74,7 @@ private:
     struct Groups;
 
     template<int heuristic>
-    void insertWith(const QVector<QSize>& sizes, QList<BinRect>& destination);
+    void insertWith(const QVector<QSize>& sizes, QVector<BinRect>& destination);
     template<int heuristic>
     void startGroups(const QVector<QSize>& sizes, Groups& groups);
     // The slot of the group whose best candidate is best of all; -1 when nothing fits.
@@ -183,7 +183,7 @@ private:
     bool m_tracksContacts = true;
     // Empty nodes may share their place, so their edges may cover one spot twice.
     bool m_hasDegenerateNodes = false;
-    QList<BinRect> m_usedRectangles;
+    QVector<BinRect> m_usedRectangles;
     // Contiguous, since every placement scans it once per kind of sprite; in ascending
     // id order.
     QVector<BinRect> m_freeRectangles;
