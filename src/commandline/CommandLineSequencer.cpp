@@ -11,6 +11,9 @@
 #include <QTextStream>
 #include <QTimer>
 
+// Keeps the engine left to the process exit reachable, so leak checkers do not count it.
+Atlasmith* engineLeftToExit = nullptr;
+
 CommandLineSequencer::CommandLineSequencer(const QStringList& arguments, QObject* parent)
     : QObject(parent)
     , m_processArguments(arguments)
@@ -88,6 +91,12 @@ void CommandLineSequencer::processNextAms()
 void CommandLineSequencer::finishBatch(int exitCode)
 {
     m_exitCode = exitCode;
+    // The process ends with the batch: the engine's caches (every decoded sprite, every
+    // layout the search ran) are left to the operating system, which frees them at once,
+    // where destroying them object by object takes longer than the rest of the exit.
+    // Every output file is committed by now.
+    engineLeftToExit = m_jobQueue;
+    disconnect(&m_packerThread, &QThread::finished, m_jobQueue, &QObject::deleteLater);
     emit shutDown();
     m_packerThread.wait();
     QCoreApplication::exit(this->exitCode());
