@@ -7,6 +7,7 @@
 #include "settings/Settings.h"
 
 #include <QMap>
+#include <QScopeGuard>
 #include <QThreadPool>
 #include <QVector>
 
@@ -117,6 +118,8 @@ PackedResult LayoutSearch::layout(const Settings* settings, const QList<Sprite>&
     input.setSprites(layoutSprites);
     input.setAlgorithmSettings(settings->algorithmSettings());
     input.setStopWhenAllPlaced(false);
+    m_searchSprites.emplace(algorithm->id(), input);
+    const auto forgetSearchSprites = qScopeGuard([this] { m_searchSprites.reset(); });
 
     PackedResult best = search(algorithm, input, sizes, job);
     reportBestResult(best);
@@ -226,7 +229,7 @@ void LayoutSearch::runSideBySide(const Algorithm* algorithm, const PackerInput& 
     for (const QSize& size : sizes) {
         PackerInput sized = input;
         sized.setTextureSize(size);
-        PackCacheKey key(algorithm->id(), sized);
+        const PackCacheKey key = keyFor(algorithm, sized);
         if (!m_cache.contains(key) && !keys.contains(key)) {
             inputs.append(sized);
             keys.append(key);
@@ -406,7 +409,7 @@ QSize LayoutSearch::constrainSize(const QSize& size) const
 
 PackedResult LayoutSearch::tryLayout(const Algorithm* algorithm, const PackerInput& input)
 {
-    const PackCacheKey key(algorithm->id(), input);
+    const PackCacheKey key = keyFor(algorithm, input);
     PackedResult result;
     if (findCachedRun(key, result))
         return result;
@@ -417,7 +420,14 @@ PackedResult LayoutSearch::tryLayout(const Algorithm* algorithm, const PackerInp
 
 bool LayoutSearch::isCached(const Algorithm* algorithm, const PackerInput& input) const
 {
-    return m_cache.contains(PackCacheKey(algorithm->id(), input));
+    return m_cache.contains(keyFor(algorithm, input));
+}
+
+PackCacheKey LayoutSearch::keyFor(const Algorithm* algorithm, const PackerInput& input) const
+{
+    if (m_searchSprites)
+        return PackCacheKey(algorithm->id(), input, *m_searchSprites);
+    return PackCacheKey(algorithm->id(), input);
 }
 
 bool LayoutSearch::findCachedRun(const PackCacheKey& key, PackedResult& result)

@@ -13,6 +13,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <optional>
+
 class Abortable;
 class Algorithm;
 class Settings;
@@ -68,6 +70,7 @@ private:
     PackedResult bisect(const Abortable* job, const Algorithm* algorithm, PackerInput& input, const PackedResult& start,
                         float threshold, Bisection bisection);
     PackedResult tryLayout(const Algorithm* algorithm, const PackerInput& input);
+    PackCacheKey keyFor(const Algorithm* algorithm, const PackerInput& input) const;
     bool isCached(const Algorithm* algorithm, const PackerInput& input) const;
     // The cached run for key, shared with the cache (so never to be changed); false when
     // there is none.
@@ -121,6 +124,8 @@ private:
     };
     static constexpr int searchesRemembered = 4;
     QHash<PackCacheKey, CachedRun> m_cache;
+    // A key of the running search's sprites, whose description the keys of its runs share.
+    std::optional<PackCacheKey> m_searchSprites;
     int m_searchCount = 0;
     int m_algorithmRuns = 0;
 };

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QList>
 #include <QSize>
+#include <QVector>
 
 namespace {
 
@@ -31,14 +32,27 @@ quint32 rotateLeft(quint32 value)
 
 } // namespace
 
+// The sprite part of a key: the same for every texture size a search tries, so it is
+// described and hashed once and shared by those keys.
+class PackCacheKey::Sprites : public QSharedData
+{
+public:
+    explicit Sprites(const QList<Sprite>& sprites);
+
+    bool operator==(const Sprites& other) const { return entries == other.entries; }
+
+    QVector<Entry> entries;
+    quint32 hash = 0;
+};
+
 class PackCacheKey::Record : public QSharedData
 {
 public:
-    QList<Entry> entries;
     bool allowRotation = true;
     QSize textureSize{-1, -1};
     int borderPadding = 0;
     int shapePadding = 0;
+    QExplicitlySharedDataPointer<const Sprites> sprites;
     QString algorithmKey;
     bool forceSquared = false;
     bool forceWordAligned = false;
@@ -49,18 +63,38 @@ public:
     mutable quint32 hash = 0;
 };
 
-PackCacheKey::PackCacheKey(int algorithmId, const PackerInput& input)
-    : d(new Record)
+PackCacheKey::Sprites::Sprites(const QList<Sprite>& sprites)
 {
-    const QList<Sprite> sprites = input.sprites();
-    d->entries.reserve(sprites.size());
+    entries.reserve(sprites.size());
+    quint32 h = 0;
     for (const Sprite& sprite : sprites) {
         QStringList aliases;
         const QList<Sprite> spriteAliases = sprite.aliases();
         for (const Sprite& alias : spriteAliases)
             aliases.append(alias.name() + QLatin1Char('#') + QString::number(alias.serial()));
-        d->entries.append(Entry{sprite.layoutSize(), sprite.name(), sprite.serial(), aliases});
+        entries.append(Entry{sprite.layoutSize(), sprite.name(), sprite.serial(), aliases});
+        h = rotateLeft(h) ^ quint32(sprite.layoutSize().width());
+        h = rotateLeft(h) ^ quint32(sprite.layoutSize().height());
+        h = rotateLeft(h) ^ qHash(sprite.name());
     }
+    hash = h;
+}
+
+PackCacheKey::PackCacheKey(int algorithmId, const PackerInput& input)
+    : PackCacheKey(algorithmId, input, QExplicitlySharedDataPointer<const Sprites>(new Sprites(input.sprites())))
+{
+}
+
+PackCacheKey::PackCacheKey(int algorithmId, const PackerInput& input, const PackCacheKey& sameSprites)
+    : PackCacheKey(algorithmId, input, sameSprites.d->sprites)
+{
+}
+
+PackCacheKey::PackCacheKey(int algorithmId, const PackerInput& input,
+                           const QExplicitlySharedDataPointer<const Sprites>& sprites)
+    : d(new Record)
+{
+    d->sprites = sprites;
     d->allowRotation = input.allowRotation();
     d->textureSize = input.textureSize();
     d->borderPadding = input.borderPadding();
@@ -92,7 +126,7 @@ bool PackCacheKey::operator==(const PackCacheKey& other) const
         && d->forceSquared == other.d->forceSquared && d->forceWordAligned == other.d->forceWordAligned
         && d->sizeConstraints == other.d->sizeConstraints && d->stopWhenAllPlaced == other.d->stopWhenAllPlaced
         && d->algorithmKey == other.d->algorithmKey
-        && d->entries == other.d->entries;
+        && (d->sprites == other.d->sprites || *d->sprites == *other.d->sprites);
 }
 
 uint PackCacheKey::hash() const
@@ -110,11 +144,7 @@ uint PackCacheKey::hash() const
     fold(d->forceWordAligned ? 1 : 0);
     fold(quint32(d->sizeConstraints));
     fold(d->stopWhenAllPlaced ? 1 : 0);
-    for (const Entry& entry : qAsConst(d->entries)) {
-        fold(quint32(entry.size.width()));
-        fold(quint32(entry.size.height()));
-        fold(qHash(entry.name));
-    }
+    fold(d->sprites->hash);
     d->hash = h == 0 ? 1 : h;
     return d->hash;
 }

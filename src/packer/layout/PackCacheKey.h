@@ -13,6 +13,9 @@ class PackCacheKey
 {
 public:
     PackCacheKey(int algorithmId, const PackerInput& input);
+    // A key for input, whose sprites are those sameSprites was made for: shares their
+    // description instead of making it again.
+    PackCacheKey(int algorithmId, const PackerInput& input, const PackCacheKey& sameSprites);
     ~PackCacheKey();
     PackCacheKey(const PackCacheKey&);
     PackCacheKey& operator=(const PackCacheKey&);
@@ -21,7 +24,11 @@ public:
     uint hash() const;
 
 private:
+    class Sprites;
     class Record;
+
+    PackCacheKey(int algorithmId, const PackerInput& input, const QExplicitlySharedDataPointer<const Sprites>& sprites);
+
     QExplicitlySharedDataPointer<Record> d;
 };
 
