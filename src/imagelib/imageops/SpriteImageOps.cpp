@@ -32,14 +32,16 @@ VisibleBounds visibleBounds(const QImage& image, int threshold)
     VisibleBounds bounds;
     // Visible means alpha >= threshold, that is the whole value >= threshold << 24.
     const quint64 minimum = quint64(std::max(threshold, 0)) << 24;
-    for (int y = 0; y < image.height(); ++y) {
+    const int width = image.width();
+    const int height = image.height();
+    for (int y = 0; y < height; ++y) {
         const QRgb* line = ScanLines::constRow(image, y);
         int first = 0;
-        while (first < image.width() && line[first] < minimum)
+        while (first < width && line[first] < minimum)
             ++first;
-        if (first == image.width())
+        if (first == width)
             continue;
-        int last = image.width() - 1;
+        int last = width - 1;
         while (line[last] < minimum)
             --last;
         if (!bounds.found()) {

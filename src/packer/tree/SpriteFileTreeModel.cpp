@@ -18,12 +18,14 @@
 #include "settings/Settings.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMutexLocker>
 #include <QRegularExpression>
 #include <QTimer>
 
 #include <algorithm>
+#include <vector>
 
 SpriteFileTreeModel::SpriteFileTreeModel(QObject* parent)
     : QObject(parent)
@@ -206,6 +208,28 @@ SpriteBranchNode* SpriteFileTreeModel::addFolder(const QString& path, const QStr
     return folder;
 }
 
+namespace {
+
+// Decodes the largest files first: one large image started last would keep a single core
+// busy long after the others are done. The sizes are read in parallel as well.
+void loadLargestFirst(const QList<SpriteFileNode*>& nodes)
+{
+    struct Pending
+    {
+        SpriteFileNode* node;
+        qint64 bytes;
+    };
+    std::vector<Pending> pending;
+    pending.reserve(size_t(nodes.size()));
+    for (SpriteFileNode* node : nodes)
+        pending.push_back(Pending{node, 0});
+    parallelMap(pending, [](Pending& file) { file.bytes = QFileInfo(file.node->absoluteFileName()).size(); });
+    std::stable_sort(pending.begin(), pending.end(), [](const Pending& a, const Pending& b) { return a.bytes > b.bytes; });
+    parallelMap(pending, [](Pending& file) { file.node->load(); });
+}
+
+} // namespace
+
 void SpriteFileTreeModel::load(const Abortable* job)
 {
     emit activity(2, QStringLiteral("Loading images..."));
@@ -215,7 +239,7 @@ void SpriteFileTreeModel::load(const Abortable* job)
     LoadSpriteVisitor collectFiles;
     m_root.accept(&collectFiles);
     QtUniversalImageLoader::ImageLoader::instance(); // built once, before the pool reads it
-    parallelMap(collectFiles.nodes, [](SpriteFileNode* node) { node->load(); });
+    loadLargestFirst(collectFiles.nodes);
 
     auto* flash = new LoadFlashVisitor(job);
     connect(flash, &LoadFlashVisitor::allFlashLoaded, this, &SpriteFileTreeModel::allFlashLoaded);
