@@ -35,6 +35,8 @@ constexpr int WindowSize = 32768;
 constexpr int LargeBandBytes = 1 << 20;
 constexpr int SmallBandBytes = 2 * WindowSize;
 constexpr int BandsPerThread = 4;
+// The last bands shrink down to this share of the others.
+constexpr int TaperedBandShare = 4;
 
 int ceilDiv(qint64 a, qint64 b)
 {
@@ -164,12 +166,28 @@ QByteArray PngBandEncoder::fileStart() const
     return file;
 }
 
-int PngBandEncoder::automaticBandRows() const
+QVector<int> PngBandEncoder::bandHeights(int bandRows) const
 {
     const qint64 rowLength = qint64(m_size.width()) * 4;
     const int threads = std::max(1, QThreadPool::globalInstance()->maxThreadCount());
-    const int spread = ceilDiv(m_size.height(), qint64(BandsPerThread) * threads);
-    return std::max(ceilDiv(SmallBandBytes, rowLength), std::min(ceilDiv(LargeBandBytes, rowLength), spread));
+    int largest = bandRows;
+    int smallest = bandRows;
+    if (bandRows <= 0) {
+        const int spread = ceilDiv(m_size.height(), qint64(BandsPerThread) * threads);
+        largest = std::max(ceilDiv(SmallBandBytes, rowLength), std::min(ceilDiv(LargeBandBytes, rowLength), spread));
+        smallest = std::max(1, largest / TaperedBandShare);
+    }
+    // Each band takes a share of the rows left, so the last bands get smaller and the
+    // threads run out of work together rather than one by one behind the last large
+    // bands; a band edge costs only a few dozen bytes.
+    QVector<int> heights;
+    for (int top = 0; top < m_size.height();) {
+        const int remaining = m_size.height() - top;
+        const int rows = std::min(remaining, std::clamp(remaining / (2 * threads), smallest, largest));
+        heights.append(rows);
+        top += rows;
+    }
+    return heights;
 }
 
 PngBandEncoder::Piece PngBandEncoder::compressBand(const RowSource& source, int top, int count) const
@@ -212,8 +230,8 @@ bool PngBandEncoder::write(const RowSource& source, int bandRows)
 {
     if (m_size.isEmpty() || !m_sink(fileStart()))
         return false;
-    const int rowsPerBand = bandRows > 0 ? bandRows : automaticBandRows();
-    const int bandCount = ceilDiv(m_size.height(), rowsPerBand);
+    const QVector<int> heights = bandHeights(bandRows);
+    const int bandCount = heights.size();
     // Enough bands under way that no thread waits while the oldest is written out, few
     // enough that finished pieces do not pile up behind a slow one.
     const int maxAhead = 2 * std::max(1, QThreadPool::globalInstance()->maxThreadCount());
@@ -230,11 +248,13 @@ bool PngBandEncoder::write(const RowSource& source, int bandRows)
     std::exception_ptr failure;
     bool going = true;
     quint32 adler = 1;
+    int nextTop = 0;
     for (int written = 0; written < bands.size() || (going && written < bandCount); ++written) {
         while (going && bands.size() < bandCount && bands.size() - written < maxAhead) {
             Piece* piece = &pieces[bands.size()];
-            const int top = bands.size() * rowsPerBand;
-            const int count = std::min(rowsPerBand, m_size.height() - top);
+            const int top = nextTop;
+            const int count = heights.at(bands.size());
+            nextTop += count;
             m_handOver.give();
             bands.append(QtConcurrent::run([this, &source, piece, top, count] {
                 m_handOver.take();

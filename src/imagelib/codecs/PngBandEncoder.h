@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QSize>
+#include <QVector>
 
 #include <exception>
 #include <functional>
@@ -46,7 +47,8 @@ private:
         qint64 length = 0;
     };
     Piece compressBand(const RowSource& source, int top, int count) const;
-    int automaticBandRows() const;
+    // From the top down; bandRows each when bandRows > 0.
+    QVector<int> bandHeights(int bandRows) const;
     QByteArray fileStart() const;
 
     QSize m_size;
