@@ -11,8 +11,10 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QLoggingCategory>
 #include <QTimer>
+#include <QtConcurrent>
 
 #include <algorithm>
 #include <memory>
@@ -46,6 +48,10 @@ int CommandLineProgram::run(int argc, char* argv[])
     QCoreApplication::setApplicationName(QStringLiteral("Atlasmith"));
     QCoreApplication::setOrganizationName(QStringLiteral("Atlasmith"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ATLASMITH_VERSION));
+    // Qt loads every image plug-in to say what it reads, which the folder scan asks
+    // first; that takes about ten milliseconds, here spent beside the start-up.
+    if (!arguments.contains(QStringLiteral("--version")))
+        QtConcurrent::run([] { QImageReader::supportedImageFormats(); });
     initialize();
 
     if (arguments.contains(QStringLiteral("--quiet")))
