@@ -8,19 +8,23 @@ void SpriteFileNode::accept(SpriteTreeVisitor* visitor)
     visitor->visit(this);
 }
 
-void SpriteFileNode::load()
+bool SpriteFileNode::refreshFileStatus()
 {
-    FileData data = fileData();
-    if (!data.update()) {
-        setChanged(false);
-        return;
-    }
+    FileData data = fileData(); // shares the node's record
+    if (data.update())
+        return true;
+    setChanged(false);
+    return false;
+}
+
+void SpriteFileNode::readImage()
+{
     using QtUniversalImageLoader::ImageLoader;
     QImage image = ImageLoader::instance()->load(absoluteFileName());
     if (image.isNull()) {
         QString message = QStringLiteral("Failed to load image: %1").arg(absoluteFileName());
         // The codec's own words (libpng's, a refused size), read on the loading thread.
-        const QString reason = data.fileSize() < 0 ? QStringLiteral("no such file") : ImageLoader::lastFailureReason();
+        const QString reason = fileData().fileSize() < 0 ? QStringLiteral("no such file") : ImageLoader::lastFailureReason();
         if (!reason.isEmpty())
             message += QStringLiteral(" (%1)").arg(reason);
         setError(Failure, message);

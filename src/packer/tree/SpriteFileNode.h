@@ -9,6 +9,9 @@ public:
     using SpriteImageNode::SpriteImageNode;
 
     void accept(SpriteTreeVisitor* visitor) override;
-    // Reads the file again when its size or modification time changed.
-    virtual void load();
+    // Reads the file's size and modification time; true when the image must be read
+    // (again), false when it is up to date.
+    bool refreshFileStatus();
+    // Reads the image from the file.
+    void readImage();
 };

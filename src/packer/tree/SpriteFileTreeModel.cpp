@@ -210,22 +210,29 @@ SpriteBranchNode* SpriteFileTreeModel::addFolder(const QString& path, const QStr
 
 namespace {
 
-// Decodes the largest files first: one large image started last would keep a single core
-// busy long after the others are done. The sizes are read in parallel as well.
+// Reads the files that changed, the largest first: one large image started last would
+// keep a single core busy long after the others are done. The sizes come from the same
+// look at each file that tells whether it changed.
 void loadLargestFirst(const QList<SpriteFileNode*>& nodes)
 {
     struct Pending
     {
         SpriteFileNode* node;
+        bool stale;
         qint64 bytes;
     };
     std::vector<Pending> pending;
     pending.reserve(size_t(nodes.size()));
     for (SpriteFileNode* node : nodes)
-        pending.push_back(Pending{node, 0});
-    parallelMap(pending, [](Pending& file) { file.bytes = QFileInfo(file.node->absoluteFileName()).size(); });
+        pending.push_back(Pending{node, false, 0});
+    parallelMap(pending, [](Pending& file) {
+        file.stale = file.node->refreshFileStatus();
+        file.bytes = file.node->fileData().fileSize();
+    });
+    pending.erase(std::remove_if(pending.begin(), pending.end(), [](const Pending& file) { return !file.stale; }),
+                  pending.end());
     std::stable_sort(pending.begin(), pending.end(), [](const Pending& a, const Pending& b) { return a.bytes > b.bytes; });
-    parallelMap(pending, [](Pending& file) { file.node->load(); });
+    parallelMap(pending, [](Pending& file) { file.node->readImage(); });
 }
 
 } // namespace
