@@ -242,6 +242,15 @@ void TestLayoutSearch::unchangedLayoutIsNotSearchedAgain()
     QCOMPARE(activity.last().at(1).toString(), QStringLiteral("Layout did not change."));
     QCOMPARE(search.algorithmRuns(), runs);
     QCOMPARE(textureSize(second), textureSize(first));
+
+    // The same sprites in another order are the same layout; the same files at another
+    // size are not.
+    const QList<Sprite> reordered = {sprites.at(1), sprites.at(0)};
+    search.layout(settings.data(), reordered, reordered, 1, nullptr);
+    QCOMPARE(activity.last().at(1).toString(), QStringLiteral("Layout did not change."));
+    const QList<Sprite> resized = makeSprites({QSize(10, 12), QSize(14, 10)});
+    search.layout(settings.data(), resized, resized, 1, nullptr);
+    QVERIFY(activity.last().at(1).toString() != QLatin1String("Layout did not change."));
 }
 
 void TestLayoutSearch::newFileVersionIsAnsweredFromCache()

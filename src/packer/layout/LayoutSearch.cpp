@@ -62,16 +62,14 @@ bool LayoutSearch::isAborted(const Abortable* job) const
 
 bool LayoutSearch::takeSnapshot(const Settings* settings, const QList<Sprite>& allSprites)
 {
-    QStringList keys;
-    keys.reserve(allSprites.size());
+    QVector<SpriteVersion> versions;
+    versions.reserve(allSprites.size());
     for (const Sprite& sprite : allSprites) {
-        keys.append(QStringLiteral("%1|%2|%3")
-                        .arg(sprite.layoutSize().width())
-                        .arg(sprite.layoutSize().height())
-                        .arg(sprite.fileData().key()));
+        const QSize size = sprite.layoutSize();
+        versions.append(SpriteVersion{size.width(), size.height(), sprite.fileData().version()});
     }
-    keys.sort();
-    compareAndStore(m_spriteKeys, keys);
+    std::sort(versions.begin(), versions.end());
+    compareAndStore(m_spriteVersions, versions);
 
     const AlgorithmSettings* algorithm = settings->algorithmSettings();
     compareAndStore(m_maxTextureSize, settings->maxTextureSize());

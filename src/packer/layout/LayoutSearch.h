@@ -2,6 +2,7 @@
 
 #include "Bisection.h"
 #include "PackCacheKey.h"
+#include "packer/results/FileData.h"
 #include "packer/results/PackedResult.h"
 #include "packer/algorithms/PackerInput.h"
 #include "packer/sprites/Sprite.h"
@@ -10,10 +11,10 @@
 #include <QList>
 #include <QObject>
 #include <QSize>
-#include <QStringList>
 #include <QVector>
 
 #include <optional>
+#include <tuple>
 
 class Abortable;
 class Algorithm;
@@ -113,7 +114,19 @@ private:
     bool m_forceWordAligned = false;
     bool m_allowRotation = false;
     QString m_algorithmSettingsXml;
-    QStringList m_spriteKeys;
+    // The layout size and file version of every sprite, sorted: equal lists, in any
+    // order, lay out alike.
+    struct SpriteVersion
+    {
+        int width;
+        int height;
+        FileData::Version file;
+
+        std::tuple<const FileData::Version&, const int&, const int&> tied() const { return std::tie(file, width, height); }
+        bool operator==(const SpriteVersion& other) const { return tied() == other.tied(); }
+        bool operator<(const SpriteVersion& other) const { return tied() < other.tied(); }
+    };
+    QVector<SpriteVersion> m_spriteVersions;
     int m_baseFactor = 1;
 
     PackedResult m_lastResult;

@@ -122,6 +122,11 @@ void FileData::forget()
     d->created = NoTime;
 }
 
+FileData::Version FileData::version() const
+{
+    return Version{d->absoluteFileName, d->fileSize, d->lastModified, d->created};
+}
+
 QString FileData::key() const
 {
     const QLatin1Char separator('|');

@@ -5,6 +5,8 @@
 #include <QMetaType>
 #include <QString>
 
+#include <tuple>
+
 // The identity of an input file. A shared handle: copies see the same record.
 class FileData
 {
@@ -28,6 +30,24 @@ public:
     void forget();
     // "name|size|modified|created": identifies one version of the file.
     QString key() const;
+
+    // What key() identifies, as values that compare without building text.
+    struct Version
+    {
+        QString file;
+        qint64 size;
+        qint64 modified;
+        qint64 created;
+
+        // Numbers first: most versions differ in them, and comparing them is cheap.
+        std::tuple<const qint64&, const qint64&, const qint64&, const QString&> tied() const
+        {
+            return std::tie(size, modified, created, file);
+        }
+        bool operator==(const Version& other) const { return tied() == other.tied(); }
+        bool operator<(const Version& other) const { return tied() < other.tied(); }
+    };
+    Version version() const;
 
 private:
     class Record;
