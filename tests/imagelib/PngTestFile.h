@@ -10,6 +10,8 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 
 struct PngTestChunk
@@ -43,10 +45,11 @@ public:
     {
     }
 
-    // One row of samples as stored (packed for depths below 8, big-endian for 16).
-    PngTestFile& addRow(const QByteArray& samples)
+    // One row of samples as stored (packed for depths below 8, big-endian for 16), after
+    // its filter type byte.
+    PngTestFile& addRow(const QByteArray& samples, int filterType = 0)
     {
-        m_rows += '\0';
+        m_rows += char(filterType);
         m_rows += samples;
         return *this;
     }
@@ -71,6 +74,19 @@ public:
         m_after += pngChunk(type, data);
         return *this;
     }
+    // Filters row y with filter type y % 5 (the rows stay as added, with filter byte 0,
+    // until the file is built), so that a reader meets every filter.
+    PngTestFile& cycleFilters()
+    {
+        m_cycleFilters = true;
+        return *this;
+    }
+    // Marks the file as interlaced; the rows are not rearranged, so only its header is valid.
+    PngTestFile& markInterlaced()
+    {
+        m_interlaced = true;
+        return *this;
+    }
     // Splits the image data into IDAT chunks of these sizes (the last takes the rest).
     PngTestFile& splitIdat(const QList<int>& sizes)
     {
@@ -80,10 +96,11 @@ public:
 
     QByteArray idatData() const
     {
-        uLongf size = compressBound(uLong(m_rows.size()));
+        const QByteArray rows = m_cycleFilters ? filteredRows() : m_rows;
+        uLongf size = compressBound(uLong(rows.size()));
         QByteArray compressed(int(size), '\0');
-        compress2(reinterpret_cast<Bytef*>(compressed.data()), &size, reinterpret_cast<const Bytef*>(m_rows.constData()),
-                  uLong(m_rows.size()), 9);
+        compress2(reinterpret_cast<Bytef*>(compressed.data()), &size, reinterpret_cast<const Bytef*>(rows.constData()),
+                  uLong(rows.size()), 9);
         compressed.resize(int(size));
         return compressed;
     }
@@ -95,6 +112,7 @@ public:
         qToBigEndian<quint32>(quint32(m_height), ihdr.data() + 4);
         ihdr[8] = char(m_bitDepth);
         ihdr[9] = char(m_colorType);
+        ihdr[12] = char(m_interlaced ? 1 : 0);
         QByteArray file = pngSignature() + pngChunk("IHDR", ihdr) + m_before;
         const QByteArray data = idatData();
         int offset = 0;
@@ -107,7 +125,46 @@ public:
     }
 
 private:
+    // The rows with filter type y % 5, straight from the format's definition.
+    QByteArray filteredRows() const
+    {
+        static const int channelsOf[] = {1, 0, 3, 1, 2, 0, 4};
+        const int bitsPerPixel = channelsOf[m_colorType] * m_bitDepth;
+        const int bpp = std::max(1, bitsPerPixel / 8);
+        const int rowBytes = m_height > 0 ? m_rows.size() / m_height - 1 : 0;
+        QByteArray out;
+        QByteArray above(rowBytes, '\0');
+        for (int y = 0; y < m_height; ++y) {
+            const QByteArray row = m_rows.mid(y * (rowBytes + 1) + 1, rowBytes);
+            const int type = y % 5;
+            out += char(type);
+            for (int i = 0; i < rowBytes; ++i) {
+                const int x = uchar(row[i]);
+                const int a = i >= bpp ? uchar(row[i - bpp]) : 0;
+                const int b = uchar(above[i]);
+                const int c = i >= bpp ? uchar(above[i - bpp]) : 0;
+                int predicted = 0;
+                if (type == 1)
+                    predicted = a;
+                else if (type == 2)
+                    predicted = b;
+                else if (type == 3)
+                    predicted = (a + b) / 2;
+                else if (type == 4) {
+                    const int p = a + b - c;
+                    const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+                    predicted = (pa <= pb && pa <= pc) ? a : (pb <= pc ? b : c);
+                }
+                out += char(uchar(x - predicted));
+            }
+            above = row;
+        }
+        return out;
+    }
+
     int m_width, m_height, m_bitDepth, m_colorType;
+    bool m_cycleFilters = false;
+    bool m_interlaced = false;
     QByteArray m_rows;
     QByteArray m_before;
     QByteArray m_after;

@@ -23,11 +23,11 @@ int paeth(int a, int b, int c)
 }
 
 // The prediction of byte i of row by filter type, straight from the PNG format.
-int predicted(int type, const Row& row, const Row& above, int i)
+int predicted(int type, const Row& row, const Row& above, int i, int bytesPerPixel = 4)
 {
-    const int a = i >= 4 ? row[i - 4] : 0;
+    const int a = i >= bytesPerPixel ? row[i - bytesPerPixel] : 0;
     const int b = above[i];
-    const int c = i >= 4 ? above[i - 4] : 0;
+    const int c = i >= bytesPerPixel ? above[i - bytesPerPixel] : 0;
     switch (type) {
     case 1:
         return a;
@@ -94,6 +94,7 @@ class TestPngRowFilter : public QObject
 private slots:
     void choosesTheCheapestAndUnfilters();
     void fewerNonZeroBytesWinOverSmallerSum();
+    void unfiltersEveryTypeAndPixelSize();
 };
 
 void TestPngRowFilter::choosesTheCheapestAndUnfilters()
@@ -132,6 +133,36 @@ void TestPngRowFilter::fewerNonZeroBytesWinOverSmallerSum()
     PngRowFilter::filterRow(row.constData(), above.constData(), row.size(), out.data());
     QCOMPARE(int(out[0]), int(PngRowFilter::Up));
     QCOMPARE(unfiltered(out, above), row);
+}
+
+// Rows of one to four bytes per pixel, with a row above and as an image's first row,
+// short and long enough for whole vectors.
+void TestPngRowFilter::unfiltersEveryTypeAndPixelSize()
+{
+    QRandomGenerator random(11);
+    for (int bytesPerPixel = 1; bytesPerPixel <= 4; ++bytesPerPixel) {
+        for (int pixels : {1, 3, 37}) {
+            const int length = pixels * bytesPerPixel;
+            const Row row = made(length, [&](int) { return int(random.bounded(256)); });
+            for (bool first : {false, true}) {
+                const Row above = first ? Row(length, 0) : made(length, [&](int) { return int(random.bounded(256)); });
+                for (int type = 0; type <= 4; ++type) {
+                    Row filtered(length);
+                    for (int i = 0; i < length; ++i)
+                        filtered[i] = uchar(row[i] - predicted(type, row, above, i, bytesPerPixel));
+                    QVERIFY(PngRowFilter::unfilterRow(type, filtered.data(), first ? nullptr : above.constData(), length,
+                                                      bytesPerPixel));
+                    QVERIFY2(filtered == row, qPrintable(QStringLiteral("type %1, %2 bytes per pixel, %3 pixels%4")
+                                                             .arg(type)
+                                                             .arg(bytesPerPixel)
+                                                             .arg(pixels)
+                                                             .arg(first ? QStringLiteral(", first row") : QString())));
+                }
+            }
+        }
+    }
+    Row row(8, 1);
+    QVERIFY(!PngRowFilter::unfilterRow(5, row.data(), nullptr, row.size(), 4));
 }
 
 QTEST_GUILESS_MAIN(TestPngRowFilter)

@@ -2,6 +2,7 @@
 
 #include "CodecFiles.h"
 #include "Image.h"
+#include "PngDirectDecoder.h"
 #include "PngReadStructs.h"
 
 #include <QFile>
@@ -121,6 +122,8 @@ bool decodePNG(const QByteArray& data, QImage* image, QString* reason)
     ReadState state{reinterpret_cast<const uchar*>(data.constData()), size_t(data.size()), 0, {0}};
     if (data.size() < 8 || png_sig_cmp(reinterpret_cast<png_const_bytep>(data.constData()), 0, 8) != 0)
         return fail(reason, QStringLiteral("not a PNG file"));
+    if (PngDirectDecoder::decode(data, image))
+        return true;
     PngReadStructs structs(&state, errorCallback, warningCallback);
     if (!structs.png || !structs.info)
         return fail(reason, QStringLiteral("out of memory"));

@@ -241,6 +241,101 @@ int firstPixelPrediction(PngRowFilter::Type type, int b)
     }
 }
 
+
+// Undoes a filter byte by byte; above is null for the first row, where the bytes above
+// count as zero.
+template<int bpp>
+void unfilterScalar(PngRowFilter::Type type, uchar* x, const uchar* b, int n)
+{
+    switch (type) {
+    case PngRowFilter::None:
+        break;
+    case PngRowFilter::Sub:
+        for (int i = bpp; i < n; ++i)
+            x[i] = uchar(x[i] + x[i - bpp]);
+        break;
+    case PngRowFilter::Up:
+        if (b) {
+            for (int i = 0; i < n; ++i)
+                x[i] = uchar(x[i] + b[i]);
+        }
+        break;
+    case PngRowFilter::Average:
+        if (!b) {
+            for (int i = bpp; i < n; ++i)
+                x[i] = uchar(x[i] + (x[i - bpp] >> 1));
+            break;
+        }
+        for (int i = 0; i < bpp; ++i)
+            x[i] = uchar(x[i] + (b[i] >> 1));
+        for (int i = bpp; i < n; ++i)
+            x[i] = uchar(x[i] + ((x[i - bpp] + b[i]) >> 1));
+        break;
+    case PngRowFilter::Paeth:
+        if (!b) { // with nothing above, Paeth predicts from the left
+            for (int i = bpp; i < n; ++i)
+                x[i] = uchar(x[i] + x[i - bpp]);
+            break;
+        }
+        for (int i = 0; i < bpp; ++i)
+            x[i] = uchar(x[i] + b[i]);
+        for (int i = bpp; i < n; ++i)
+            x[i] = uchar(x[i] + paethPredictor(x[i - bpp], b[i], b[i - bpp]));
+        break;
+    }
+}
+
+#ifdef __SSE2__
+
+inline __m128i loadPixel(const uchar* p)
+{
+    int value;
+    std::memcpy(&value, p, 4);
+    return _mm_unpacklo_epi8(_mm_cvtsi32_si128(value), _mm_setzero_si128());
+}
+
+inline void storePixel(uchar* p, __m128i lanes)
+{
+    const int value = _mm_cvtsi128_si32(_mm_packus_epi16(lanes, lanes));
+    std::memcpy(p, &value, 4);
+}
+
+// RGBA rows pixel by pixel, the four samples side by side in 16-bit lanes: each pixel
+// needs the one before it, so the row cannot go sixteen bytes at a time.
+bool unfilterPixels(PngRowFilter::Type type, uchar* x, const uchar* b, int n)
+{
+    const __m128i low = _mm_set1_epi16(0xff);
+    __m128i a = _mm_setzero_si128();
+    switch (type) {
+    case PngRowFilter::Sub:
+        for (int i = 0; i < n; i += 4) {
+            a = _mm_and_si128(_mm_add_epi16(loadPixel(x + i), a), low);
+            storePixel(x + i, a);
+        }
+        return true;
+    case PngRowFilter::Average:
+        for (int i = 0; i < n; i += 4) {
+            const __m128i mean = _mm_srli_epi16(_mm_add_epi16(a, loadPixel(b + i)), 1);
+            a = _mm_and_si128(_mm_add_epi16(loadPixel(x + i), mean), low);
+            storePixel(x + i, a);
+        }
+        return true;
+    case PngRowFilter::Paeth: {
+        __m128i c = _mm_setzero_si128();
+        for (int i = 0; i < n; i += 4) {
+            const __m128i above = loadPixel(b + i);
+            a = _mm_and_si128(_mm_add_epi16(loadPixel(x + i), paethHalf(a, above, c)), low);
+            storePixel(x + i, a);
+            c = above;
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+#endif
 } // namespace
 
 quint64 PngRowFilter::costOf(Type type, const uchar* row, const uchar* above, int rowLength)
@@ -319,4 +414,30 @@ void PngRowFilter::filterRow(const uchar* row, const uchar* above, int rowLength
     }
     out[0] = uchar(best);
     apply(best, row, above, rowLength, out + 1);
+}
+
+bool PngRowFilter::unfilterRow(int type, uchar* row, const uchar* above, int rowLength, int bytesPerPixel)
+{
+    if (type < None || type > Paeth || bytesPerPixel < 1 || bytesPerPixel > 4)
+        return false;
+    const auto filter = Type(type);
+#ifdef __SSE2__
+    if (bytesPerPixel == 4 && above && rowLength % 4 == 0 && unfilterPixels(filter, row, above, rowLength))
+        return true;
+#endif
+    switch (bytesPerPixel) {
+    case 1:
+        unfilterScalar<1>(filter, row, above, rowLength);
+        break;
+    case 2:
+        unfilterScalar<2>(filter, row, above, rowLength);
+        break;
+    case 3:
+        unfilterScalar<3>(filter, row, above, rowLength);
+        break;
+    default:
+        unfilterScalar<4>(filter, row, above, rowLength);
+        break;
+    }
+    return true;
 }

@@ -14,6 +14,10 @@ public:
     // Writes the filter byte and the filtered row (rowLength bytes) to out; above is the
     // row above, all zeros for the image's first row.
     static void filterRow(const uchar* row, const uchar* above, int rowLength, uchar* out);
+    // Undoes filter type on a row of rowLength bytes in place, for rows of any colour
+    // type and 8-bit samples (bytesPerPixel 1 to 4); above is the unfiltered row above,
+    // null for the image's first row. False for a type the format does not have.
+    static bool unfilterRow(int type, uchar* row, const uchar* above, int rowLength, int bytesPerPixel);
 
 private:
     static quint64 costOf(Type type, const uchar* row, const uchar* above, int rowLength);
