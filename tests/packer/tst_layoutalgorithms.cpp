@@ -26,6 +26,8 @@ private slots:
     void maxRectsPrunesEqualFreeRectangles();
     void maxRectsBatchChoosesAsRunsOneAfterAnother_data();
     void maxRectsBatchChoosesAsRunsOneAfterAnother();
+    void trailingInputsAreDroppedOnlyOnceALeadingOneHoldsAll_data();
+    void trailingInputsAreDroppedOnlyOnceALeadingOneHoldsAll();
     void maxRectsIncrementalScoringMatchesFullScan_data();
     void maxRectsIncrementalScoringMatchesFullScan();
     void sortedFreeRectanglesFollowTheFreeList();
@@ -243,6 +245,57 @@ void TestLayoutAlgorithms::maxRectsBatchChoosesAsRunsOneAfterAnother()
                                                                  : QStringLiteral("later rule"));
     }
     QCOMPARE(outcomes.size(), 3); // the bins cover every way a choice can go
+}
+
+void TestLayoutAlgorithms::trailingInputsAreDroppedOnlyOnceALeadingOneHoldsAll_data()
+{
+    QTest::addColumn<int>("algorithm");
+    QTest::addColumn<int>("leadingHeight");
+    QTest::addColumn<bool>("dropped");
+    for (const auto& [id, name] : {std::make_pair(int(AlgorithmSettings::MaxRects), "MaxRects"),
+                                   std::make_pair(int(AlgorithmSettings::Basic), "Basic")}) {
+        QTest::addRow("%s, no leading texture holds all", name) << id << 120 << false;
+        QTest::addRow("%s, a leading texture holds all", name) << id << 400 << true;
+    }
+}
+
+// Inputs packed side by side where the later ones are wanted only if none of the first
+// holds every sprite: each result is what packing its input alone gives, and the later
+// ones are empty once one of the first holds every sprite.
+void TestLayoutAlgorithms::trailingInputsAreDroppedOnlyOnceALeadingOneHoldsAll()
+{
+    QFETCH(int, algorithm);
+    QFETCH(int, leadingHeight);
+    QFETCH(bool, dropped);
+    QList<QSize> sizes;
+    for (int i = 0; i < 90; ++i)
+        sizes.append(QSize(4 + (i * 13) % 29, 3 + (i * 17) % 31));
+    const QList<Sprite> sprites = makeSprites(sizes);
+    const Algorithm* packer = AlgorithmRegistry::instance().algorithmById(algorithm);
+    QVERIFY(packer);
+    const QVector<PackerInput> inputs{input(sprites, QSize(146, leadingHeight)), input(sprites, QSize(146, leadingHeight - 8)),
+                                      input(sprites, QSize(146, 212)), input(sprites, QSize(160, 150)),
+                                      input(sprites, QSize(90, 90))};
+    constexpr int leading = 2;
+
+    const QVector<PackedResult> results = packer->packEach(inputs, leading);
+    QCOMPARE(results.size(), inputs.size());
+    const auto described = [](const PackedResult& result) {
+        QStringList lines;
+        for (const PackedSprite& sprite : result.textures().value(0).sprites())
+            lines.append(QStringLiteral("%1 %2,%3 %4").arg(sprite.name()).arg(sprite.position().x()).arg(sprite.position().y()).arg(sprite.isRotated()));
+        lines.sort();
+        return lines.join(QLatin1Char('\n')) + QStringLiteral(" / %1 left out").arg(result.notPacked().size());
+    };
+    for (int i = 0; i < inputs.size(); ++i) {
+        const PackedResult alone = packer->pack(inputs.at(i));
+        if (i < leading)
+            QCOMPARE(alone.allPacked(), dropped); // the rows are what they say
+        if (i >= leading && dropped)
+            QVERIFY(results.at(i).isEmpty());
+        else
+            QCOMPARE(described(results.at(i)), described(alone));
+    }
 }
 
 void TestLayoutAlgorithms::maxRectsPrunesEqualFreeRectangles()

@@ -54,6 +54,8 @@ private slots:
     void unknownDataFormat();
     void spritesThatNeverFitAreReported();
     void layoutDoesNotDependOnEarlierLayouts();
+    void generatedSetsGetTheirKnownSizes_data();
+    void generatedSetsGetTheirKnownSizes();
 
 private:
     OneFormat m_formats;
@@ -396,5 +398,79 @@ void TestLayoutSearch::layoutDoesNotDependOnEarlierLayouts()
     QCOMPARE(placements(again), placements(first));
 }
 
+
+void TestLayoutSearch::generatedSetsGetTheirKnownSizes_data()
+{
+    QTest::addColumn<int>("freeSizeMode");
+    QTest::addColumn<int>("seed");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QSize>("expected");
+    // Found by the search with every pass run one round after another, where the first
+    // height round of each order ran on its own.
+    const struct
+    {
+        int mode, seed, count;
+        QSize size;
+    } known[] = {
+        {1, 1, 120, QSize(64, 1324)},
+        {1, 4, 40, QSize(32, 409)},
+        {1, 6, 120, QSize(64, 1489)},
+        {1, 8, 120, QSize(25, 1424)},
+        {2, 1, 40, QSize(247, 128)},
+        {2, 1, 120, QSize(64, 1317)},
+        {2, 1, 300, QSize(452, 512)},
+        {2, 2, 40, QSize(64, 200)},
+        {2, 2, 120, QSize(1019, 38)},
+        {2, 2, 300, QSize(96, 1024)},
+        {2, 3, 40, QSize(64, 1147)},
+        {2, 3, 120, QSize(602, 256)},
+        {2, 3, 300, QSize(2045, 213)},
+        {2, 4, 40, QSize(32, 409)},
+        {2, 4, 120, QSize(32, 1169)},
+        {2, 4, 300, QSize(2042, 48)},
+        {2, 5, 40, QSize(64, 514)},
+        {2, 5, 120, QSize(181, 509)},
+        {2, 5, 300, QSize(449, 510)},
+        {2, 6, 40, QSize(32, 909)},
+        {2, 6, 120, QSize(64, 1489)},
+        {2, 6, 300, QSize(1664, 128)},
+        {2, 7, 40, QSize(64, 507)},
+        {2, 7, 120, QSize(512, 190)},
+        {2, 7, 300, QSize(512, 421)},
+        {2, 8, 40, QSize(27, 500)},
+        {2, 8, 120, QSize(25, 1424)},
+        {2, 8, 300, QSize(2022, 49)},
+    };
+    for (const auto& k : known)
+        QTest::addRow("mode %d, seed %d, %d sprites", k.mode, k.seed, k.count) << k.mode << k.seed << k.count << k.size;
+}
+
+// Sets of sprites of random sizes, with rotation and shape padding varying by seed:
+// both orders of shrinking (width first, height first) win on some, and on some the
+// height pass after the width pass gains and on some it does not.
+void TestLayoutSearch::generatedSetsGetTheirKnownSizes()
+{
+    QFETCH(int, freeSizeMode);
+    QFETCH(int, seed);
+    QFETCH(int, count);
+    QFETCH(QSize, expected);
+    QRandomGenerator random(quint32(seed * 1000 + count));
+    QList<QSize> sizes;
+    for (int i = 0; i < count; ++i) {
+        const int height = 3 + int(random.bounded(seed % 3 ? 40 : 90));
+        const int width = 3 + int(random.bounded(seed % 2 ? 60 : 25));
+        sizes.append(QSize(width, height));
+    }
+    const QList<Sprite> sprites = makeSprites(sizes);
+    QScopedPointer<Settings> settings(settingsFor(AlgorithmSettings::AnySize, 0, false, false));
+    settings->setDataFormat(QStringLiteral("json"));
+    settings->algorithmSettings()->setFreeSizeMode(AlgorithmSettings::AlgorithmFreeSizeMode(freeSizeMode));
+    settings->setAllowRotation(seed % 4 != 0);
+    settings->setShapePadding(uint(seed % 3));
+    LayoutSearch search;
+    const PackedResult result = search.layout(settings.data(), sprites, sprites, 1, nullptr);
+    QVERIFY(result.allPacked());
+    QCOMPARE(textureSize(result), expected);
+}
 QTEST_GUILESS_MAIN(TestLayoutSearch)
 #include "tst_layoutsearch.moc"

@@ -2,6 +2,7 @@
 
 #include "imagelib/ParallelMap.h"
 
+#include <algorithm>
 #include <numeric>
 
 Algorithm::Algorithm(int id, const QString& name, const QString& displayName, const QString& description)
@@ -21,10 +22,14 @@ PackedSprite Algorithm::packedSpriteFor(const Sprite& sprite)
     return packed;
 }
 
-QVector<PackedResult> Algorithm::packEach(const QVector<PackerInput>& inputs) const
+QVector<PackedResult> Algorithm::packEach(const QVector<PackerInput>& inputs, int leading) const
 {
     QVector<PackedResult> results(inputs.size());
-    forEachIndex(inputs.size(), [&](int i) { results[i] = pack(inputs.at(i)); });
+    const int first = leading >= 0 ? std::min(leading, int(inputs.size())) : int(inputs.size());
+    forEachIndex(first, [&](int i) { results[i] = pack(inputs.at(i)); });
+    if (std::any_of(results.cbegin(), results.cbegin() + first, [](const PackedResult& r) { return r.allPacked(); }))
+        return results;
+    forEachIndex(int(inputs.size()) - first, [&](int i) { results[first + i] = pack(inputs.at(first + i)); });
     return results;
 }
 

@@ -25,8 +25,10 @@ public:
 
     virtual std::unique_ptr<Algorithm> clone() const = 0;
     virtual PackedResult pack(const PackerInput& input) const = 0;
-    // pack() for each input, side by side.
-    virtual QVector<PackedResult> packEach(const QVector<PackerInput>& inputs) const;
+    // pack() for each input, side by side. With leading set, the inputs from leading on
+    // are wanted only while none of the first leading places every sprite: once one
+    // does, they are dropped, and their results are empty.
+    virtual QVector<PackedResult> packEach(const QVector<PackerInput>& inputs, int leading = -1) const;
 
 protected:
     // One packed sprite per input sprite, with one packed alias per alias.

@@ -8,15 +8,17 @@ PackedResult AlgorithmBinPackBase::pack(const PackerInput& input) const
     return assembleResult(input, packBin(input, binSize(input)));
 }
 
-QVector<PackedResult> AlgorithmBinPackBase::packEach(const QVector<PackerInput>& inputs) const
+QVector<PackedResult> AlgorithmBinPackBase::packEach(const QVector<PackerInput>& inputs, int leading) const
 {
     QVector<QSize> binSizes;
     binSizes.reserve(inputs.size());
     for (const PackerInput& input : inputs)
         binSizes.append(binSize(input));
-    const QVector<QVector<BinRect>> placements = packBins(inputs, binSizes);
+    bool trailingDropped = false;
+    const QVector<QVector<BinRect>> placements = packBins(inputs, binSizes, leading, &trailingDropped);
+    const int assembled = trailingDropped ? leading : int(inputs.size());
     QVector<PackedResult> results(inputs.size());
-    forEachIndex(inputs.size(), [&](int i) { results[i] = assembleResult(inputs.at(i), placements.at(i)); });
+    forEachIndex(assembled, [&](int i) { results[i] = assembleResult(inputs.at(i), placements.at(i)); });
     return results;
 }
 

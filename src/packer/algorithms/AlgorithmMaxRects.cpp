@@ -32,11 +32,12 @@ QThreadPool* AlgorithmMaxRects::heuristicPool()
 
 QVector<BinRect> AlgorithmMaxRects::packBin(const PackerInput& input, const QSize& binSize) const
 {
-    return packBins({input}, {binSize}).first();
+    return packBins({input}, {binSize}, -1, nullptr).first();
 }
 
 QVector<QVector<BinRect>> AlgorithmMaxRects::packBins(const QVector<PackerInput>& inputs,
-                                                    const QVector<QSize>& binSizes) const
+                                                    const QVector<QSize>& binSizes, int leading,
+                                                    bool* trailingDropped) const
 {
     QVector<HeuristicBatch::Bin> bins;
     bins.reserve(inputs.size());
@@ -56,5 +57,5 @@ QVector<QVector<BinRect>> AlgorithmMaxRects::packBins(const QVector<PackerInput>
         bin.firstCompleteWins = input.sizeConstraints() == AlgorithmSettings::POT || input.stopWhenAllPlaced();
         bins.append(bin);
     }
-    return HeuristicBatch::run(bins, heuristicPool());
+    return HeuristicBatch::run(bins, heuristicPool(), leading, trailingDropped);
 }

@@ -16,5 +16,6 @@ protected:
     static QThreadPool* heuristicPool();
     QVector<BinRect> packBin(const PackerInput& input, const QSize& binSize) const override;
     // The heuristics of all bins run side by side as one batch.
-    QVector<QVector<BinRect>> packBins(const QVector<PackerInput>& inputs, const QVector<QSize>& binSizes) const override;
+    QVector<QVector<BinRect>> packBins(const QVector<PackerInput>& inputs, const QVector<QSize>& binSizes, int leading,
+                                       bool* trailingDropped) const override;
 };

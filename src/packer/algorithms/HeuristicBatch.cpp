@@ -7,6 +7,7 @@
 #include <QThreadPool>
 #include <QtConcurrent>
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <memory>
@@ -29,8 +30,11 @@ QVector<int> HeuristicBatch::startOrder(const QList<int>& heuristics)
     return order;
 }
 
-QVector<QVector<BinRect>> HeuristicBatch::run(const QVector<Bin>& bins, QThreadPool* pool)
+QVector<QVector<BinRect>> HeuristicBatch::run(const QVector<Bin>& bins, QThreadPool* pool, int leading,
+                                              bool* trailingDropped)
 {
+    if (leading < 0 || leading > bins.size())
+        leading = int(bins.size());
     struct Run
     {
         int bin;
@@ -59,6 +63,8 @@ QVector<QVector<BinRect>> HeuristicBatch::run(const QVector<Bin>& bins, QThreadP
     const std::unique_ptr<std::atomic<bool>[]> cancelled(new std::atomic<bool>[size_t(std::max(1, runCount))]);
     for (int i = 0; i < runCount; ++i)
         cancelled[size_t(i)] = false;
+    const int trailingRuns = leading < bins.size() ? firstRun.at(leading) : runCount;
+    std::atomic<bool> dropped{false};
 
     const auto perform = [&](const Run& run) {
         const Bin& bin = bins.at(run.bin);
@@ -71,10 +77,15 @@ QVector<QVector<BinRect>> HeuristicBatch::run(const QVector<Bin>& bins, QThreadP
         packer.init(bin.size.width(), bin.size.height(), bin.allowRotation);
         packer.setCancelFlag(&flag);
         packer.insert(bin.sprites, placed, bin.heuristics.at(run.rule));
+        const bool complete = placed.size() == bin.sprites.size();
         // The later rules of a bin cannot win once an earlier one placed everything.
-        if (bin.firstCompleteWins && placed.size() == bin.sprites.size()) {
+        if (bin.firstCompleteWins && complete) {
             for (int later = run.rule + 1; later < bin.heuristics.size(); ++later)
                 cancelled[size_t(firstRun.at(run.bin) + later)] = true;
+        }
+        if (run.bin < leading && complete && trailingRuns < runCount && !dropped.exchange(true)) {
+            for (int later = trailingRuns; later < runCount; ++later)
+                cancelled[size_t(later)] = true;
         }
     };
 
@@ -93,9 +104,15 @@ QVector<QVector<BinRect>> HeuristicBatch::run(const QVector<Bin>& bins, QThreadP
         future.waitForFinished();
     handOver.takeBack();
 
+    if (trailingDropped)
+        *trailingDropped = dropped;
     QVector<QVector<BinRect>> chosen;
     chosen.reserve(bins.size());
     for (int b = 0; b < bins.size(); ++b) {
+        if (dropped && b >= leading) {
+            chosen.append(QVector<BinRect>());
+            continue;
+        }
         const auto first = placements.cbegin() + firstRun.at(b);
         const QVector<QVector<BinRect>> ofBin(first, first + bins.at(b).heuristics.size());
         chosen.append(choose(ofBin, bins.at(b).sprites.size(), bins.at(b).firstCompleteWins));

@@ -29,8 +29,12 @@ public:
         bool firstCompleteWins = false;
     };
 
-    // The placements chosen for each bin.
-    static QVector<QVector<BinRect>> run(const QVector<Bin>& bins, QThreadPool* pool);
+    // The placements chosen for each bin. With leading set, the bins from leading on are
+    // wanted only while none of the first leading bins has every sprite placed: once one
+    // has, their runs are cancelled (those running stop), *trailingDropped is set and
+    // their placements are empty.
+    static QVector<QVector<BinRect>> run(const QVector<Bin>& bins, QThreadPool* pool, int leading = -1,
+                                         bool* trailingDropped = nullptr);
 
 private:
     // The order in which a bin's rules start, as indexes into them.

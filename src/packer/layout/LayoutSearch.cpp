@@ -220,24 +220,35 @@ PackedResult LayoutSearch::search(const Algorithm* algorithm, PackerInput& input
     return best;
 }
 
-void LayoutSearch::runSideBySide(const Algorithm* algorithm, const PackerInput& input, const QList<QSize>& sizes)
+void LayoutSearch::runSideBySide(const Algorithm* algorithm, const PackerInput& input, const QList<QSize>& sizes,
+                                 int leading)
 {
     QVector<PackerInput> inputs;
     QVector<PackCacheKey> keys;
-    for (const QSize& size : sizes) {
+    int leadingInputs = -1;
+    for (int i = 0; i < sizes.size(); ++i) {
+        if (i == leading)
+            leadingInputs = int(inputs.size());
         PackerInput sized = input;
-        sized.setTextureSize(size);
+        sized.setTextureSize(sizes.at(i));
         const PackCacheKey key = keyFor(algorithm, sized);
-        if (!m_cache.contains(key) && !keys.contains(key)) {
-            inputs.append(sized);
-            keys.append(key);
+        const auto cached = m_cache.constFind(key);
+        if (cached == m_cache.constEnd()) {
+            if (!keys.contains(key)) {
+                inputs.append(sized);
+                keys.append(key);
+            }
+        } else if (i < leading && cached->result.allPacked()) {
+            break; // a cached leading size holds every sprite: the sizes after it are not wanted
         }
     }
     if (inputs.isEmpty())
         return;
-    const QVector<PackedResult> results = algorithm->packEach(inputs);
-    for (int i = 0; i < results.size(); ++i)
-        rememberRun(keys.at(i), results.at(i));
+    const QVector<PackedResult> results = algorithm->packEach(inputs, leadingInputs);
+    for (int i = 0; i < results.size(); ++i) {
+        if (!results.at(i).isEmpty()) // empty where the algorithm dropped it
+            rememberRun(keys.at(i), results.at(i));
+    }
 }
 
 PackedResult LayoutSearch::optimizeFreeSpace(const Algorithm* algorithm, PackerInput& input, const PackedResult& start,
@@ -259,6 +270,7 @@ PackedResult LayoutSearch::optimizeFreeSpace(const Algorithm* algorithm, PackerI
         input.setStopWhenAllPlaced(true);
 
     PackedResult a = shrinkWidth(job, algorithm, input, best, threshold);
+    runFirstHeightRounds(algorithm, input, best, a, threshold);
     a = shrinkHeight(job, algorithm, input, a, threshold, 0);
     if (a.totalArea() != 0 && threshold < a.freeAreaRatio() && !a.hasNoTextures()) {
         PackedResult b = shrinkHeight(job, algorithm, input, best, threshold, a.textures().first().area());
@@ -302,18 +314,48 @@ PackedResult LayoutSearch::shrinkWidth(const Abortable* job, const Algorithm* al
 PackedResult LayoutSearch::shrinkHeight(const Abortable* job, const Algorithm* algorithm, PackerInput input,
                                         const PackedResult& start, float threshold, qint64 areaLimit)
 {
+    const std::optional<Bisection> bisection = heightBisection(start, areaLimit);
+    return bisection ? bisect(job, algorithm, input, start, threshold, *bisection) : start;
+}
+
+std::optional<Bisection> LayoutSearch::heightBisection(const PackedResult& start, qint64 areaLimit) const
+{
     if (start.hasNoTextures())
-        return start;
+        return std::nullopt;
     const PackedTexture texture = start.textures().first();
     const QSize size = texture.size();
     if (size.width() <= 0 || size.height() <= 0)
-        return start;
+        return std::nullopt;
     const qint64 used = texture.area() - texture.freeArea();
     const qint64 high = areaLimit != 0 ? (areaLimit + size.width() - 1) / size.width() : size.height();
     const auto sizeForHeight = [this, size](int height) {
         return qMakePair(constrainSize(QSize(size.width(), height)), height);
     };
-    return bisect(job, algorithm, input, start, threshold, Bisection(used / size.width(), high, true, sizeForHeight));
+    return Bisection(used / size.width(), high, true, sizeForHeight);
+}
+
+void LayoutSearch::runFirstHeightRounds(const Algorithm* algorithm, const PackerInput& input,
+                                        const PackedResult& searched, const PackedResult& narrowed, float threshold)
+{
+    // The second order runs only where the first leaves free space, which its height
+    // pass can only lessen.
+    if (narrowed.totalArea() == 0 || narrowed.hasNoTextures() || !(threshold < narrowed.freeAreaRatio()))
+        return;
+    const std::optional<Bisection> first = heightBisection(narrowed, 0);
+    const std::optional<Bisection> second = heightBisection(searched, narrowed.textures().first().area());
+    if (!first || !second)
+        return;
+    const QList<QSize> sizes = firstRoundSizes(narrowed, threshold, *first);
+    if (!sizes.isEmpty())
+        runSideBySide(algorithm, input, sizes + firstRoundSizes(searched, threshold, *second), sizes.size());
+}
+
+QList<QSize> LayoutSearch::firstRoundSizes(const PackedResult& start, float threshold, const Bisection& bisection) const
+{
+    if (start.freeAreaRatio() < threshold || bisection.isFinished())
+        return {};
+    const QSize startSize = start.textures().first().size();
+    return QList<QSize>{bisection.nextSize()} + bisection.longestSizes(longestLengthsProbed, startSize);
 }
 
 PackedResult LayoutSearch::bisect(const Abortable* job, const Algorithm* algorithm, PackerInput& input,
@@ -327,9 +369,7 @@ PackedResult LayoutSearch::bisect(const Abortable* job, const Algorithm* algorit
     // The first step runs beside the longest lengths; when none of them gains, the pass
     // ends at once: shorter lengths hardly ever gain, and finding that out step by
     // step takes a round for every step.
-    const QSize startSize = start.textures().first().size();
-    const QList<QSize> firstRound
-        = QList<QSize>{bisection.nextSize()} + bisection.longestSizes(longestLengthsProbed, startSize);
+    const QList<QSize> firstRound = firstRoundSizes(start, threshold, bisection);
     runSideBySide(algorithm, input, firstRound);
     bool anyGains = false;
     for (int i = 0; i < firstRound.size() && !anyGains; ++i) {

@@ -58,14 +58,31 @@ private:
     bool takeSnapshot(const Settings* settings, const QList<Sprite>& allSprites);
     QList<QSize> candidateSizes(qint64 totalArea) const;
     PackedResult search(const Algorithm* algorithm, PackerInput& input, const QList<QSize>& sizes, const Abortable* job);
-    // Runs the sizes that are not cached yet side by side and caches them.
-    void runSideBySide(const Algorithm* algorithm, const PackerInput& input, const QList<QSize>& sizes);
+    // Runs the sizes that are not cached yet side by side and caches them. With leading
+    // set, the sizes from leading on are run only while none of the first leading holds
+    // every sprite (see Algorithm::packEach()).
+    void runSideBySide(const Algorithm* algorithm, const PackerInput& input, const QList<QSize>& sizes,
+                       int leading = -1);
     PackedResult optimizeFreeSpace(const Algorithm* algorithm, PackerInput& input, const PackedResult& best,
                                    const Abortable* job);
     PackedResult shrinkWidth(const Abortable* job, const Algorithm* algorithm, PackerInput input,
                              const PackedResult& start, float threshold);
     PackedResult shrinkHeight(const Abortable* job, const Algorithm* algorithm, PackerInput input,
                               const PackedResult& start, float threshold, qint64 areaLimit);
+    // The bisection of start's height, below areaLimit / width where that is set; none
+    // for an empty start.
+    std::optional<Bisection> heightBisection(const PackedResult& start, qint64 areaLimit) const;
+    // The height pass after the width pass (from narrowed) and the height pass that
+    // starts the other order (from searched) often both end with their first round,
+    // each a round of runs that fail and so take the longest: their first rounds run
+    // side by side as one, the second's only while no size of the first holds every
+    // sprite, since its sizes depend on the first pass's result. The passes then find
+    // their runs cached.
+    void runFirstHeightRounds(const Algorithm* algorithm, const PackerInput& input, const PackedResult& searched,
+                              const PackedResult& narrowed, float threshold);
+    // The sizes of a bisection's first round: its first step and the longest lengths;
+    // none where the pass does not start.
+    QList<QSize> firstRoundSizes(const PackedResult& start, float threshold, const Bisection& bisection) const;
     // Steps through bisection until the free-area ratio drops below threshold or the
     // bisection ends.
     PackedResult bisect(const Abortable* job, const Algorithm* algorithm, PackerInput& input, const PackedResult& start,
