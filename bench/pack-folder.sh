@@ -72,6 +72,9 @@ publish() {
   local wall user sys peak count distinct bytes width height occupied
   local limit=${4:-0}
   mkdir -p "$out"
+  # What earlier steps left unwritten (the generated folders, the other build's sheet)
+  # would otherwise be written out inside this run's own flush to disk.
+  sync
   if ! timeout "$limit" /usr/bin/time -o "$out/time" -f "%e %U %S %M" "$binary" "$folder" --format json \
     --png-opt-level 0 --max-size 8192 --size-constraints AnySize --enable-rotation --trim --algorithm MaxRects \
     --sheet "$out/sheet.png" --data "$out/sheet.json" --quiet; then
