@@ -27,7 +27,7 @@ struct Header
     quint32 width = 0;
     quint32 height = 0;
     int colourType = -1;
-    int channels = 0;
+    int channels = 0; // samples per pixel, which with 8-bit samples are its bytes
     QVector<QRgb> palette; // with the alpha of tRNS
     bool transparentPalette = false;
     bool hasResolution = false;
@@ -136,9 +136,10 @@ bool readChunks(const QByteArray& data, Header& header, ImageData& imageData)
                 || length > quint32(header.palette.size()))
                 return false;
             header.transparentPalette = true;
-            for (quint32 i = 0; i < length; ++i)
-                header.palette[int(i)] = qRgba(qRed(header.palette[int(i)]), qGreen(header.palette[int(i)]),
-                                               qBlue(header.palette[int(i)]), content[i]);
+            for (quint32 i = 0; i < length; ++i) {
+                QRgb& colour = header.palette[int(i)];
+                colour = qRgba(qRed(colour), qGreen(colour), qBlue(colour), content[i]);
+            }
         } else if (is("pHYs")) {
             if (length != 9 || header.hasResolution)
                 return false;
@@ -269,7 +270,6 @@ bool PngDirectDecoder::decode(const QByteArray& data, QImage* image)
     uchar* const bytes = buffer.get();
     const auto samplesOf = [&](size_t y) { return bytes + y * (sampleBytes + 1) + 1; };
     const auto pixelsOf = [&](size_t y) { return reinterpret_cast<quint32*>(bytes + y * pixelBytes); };
-    const int bytesPerPixel = header.colourType == Palette ? 1 : header.channels;
     const bool growsRows = header.colourType != RgbAlpha;
     // RGBA rows move towards the start: each one is expanded once the row below is
     // unfiltered (which needs it). The narrower rows grow, so all are unfiltered first
@@ -277,7 +277,7 @@ bool PngDirectDecoder::decode(const QByteArray& data, QImage* image)
     for (size_t y = 0; y < height; ++y) {
         uchar* samples = samplesOf(y);
         if (!PngRowFilter::unfilterRow(samples[-1], samples, y > 0 ? samplesOf(y - 1) : nullptr, int(sampleBytes),
-                                       bytesPerPixel)
+                                       header.channels)
             || !paletteIndexesFit(header, samples))
             return false;
         if (!growsRows && y > 0)

@@ -272,7 +272,7 @@ PackedResult LayoutSearch::optimizeFreeSpace(const Algorithm* algorithm, PackerI
     PackedResult a = shrinkWidth(job, algorithm, input, best, threshold);
     runFirstHeightRounds(algorithm, input, best, a, threshold);
     a = shrinkHeight(job, algorithm, input, a, threshold, 0);
-    if (a.totalArea() != 0 && threshold < a.freeAreaRatio() && !a.hasNoTextures()) {
+    if (leavesRoomToShrink(a, threshold)) {
         PackedResult b = shrinkHeight(job, algorithm, input, best, threshold, a.textures().first().area());
         b = shrinkWidth(job, algorithm, input, b, threshold);
         if (b.isBetterThan(best))
@@ -339,7 +339,7 @@ void LayoutSearch::runFirstHeightRounds(const Algorithm* algorithm, const Packer
 {
     // The second order runs only where the first leaves free space, which its height
     // pass can only lessen.
-    if (narrowed.totalArea() == 0 || narrowed.hasNoTextures() || !(threshold < narrowed.freeAreaRatio()))
+    if (!leavesRoomToShrink(narrowed, threshold))
         return;
     const std::optional<Bisection> first = heightBisection(narrowed, 0);
     const std::optional<Bisection> second = heightBisection(searched, narrowed.textures().first().area());
@@ -348,6 +348,11 @@ void LayoutSearch::runFirstHeightRounds(const Algorithm* algorithm, const Packer
     const QList<QSize> sizes = firstRoundSizes(narrowed, threshold, *first);
     if (!sizes.isEmpty())
         runSideBySide(algorithm, input, sizes + firstRoundSizes(searched, threshold, *second), sizes.size());
+}
+
+bool LayoutSearch::leavesRoomToShrink(const PackedResult& result, float threshold)
+{
+    return result.totalArea() != 0 && threshold < result.freeAreaRatio() && !result.hasNoTextures();
 }
 
 QList<QSize> LayoutSearch::firstRoundSizes(const PackedResult& start, float threshold, const Bisection& bisection) const

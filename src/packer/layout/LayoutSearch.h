@@ -80,6 +80,9 @@ private:
     // their runs cached.
     void runFirstHeightRounds(const Algorithm* algorithm, const PackerInput& input, const PackedResult& searched,
                               const PackedResult& narrowed, float threshold);
+    // Whether result has more free space than threshold, so that shrinking in the other
+    // order may still gain.
+    static bool leavesRoomToShrink(const PackedResult& result, float threshold);
     // The sizes of a bisection's first round: its first step and the longest lengths;
     // none where the pass does not start.
     QList<QSize> firstRoundSizes(const PackedResult& start, float threshold, const Bisection& bisection) const;
