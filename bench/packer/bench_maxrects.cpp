@@ -1,6 +1,8 @@
 // One bin of the maximal-rectangles method, each heuristic alone on one thread: the
 // time of a layout run without the search around it.
-// Usage: bench_maxrects <sizes file | sprite count> <bin width> <bin height> [rounds [heuristic 1-5]]
+// Usage: bench_maxrects <sizes file | sprite count> <bin width> <bin height> [rounds [heuristic 1-5 [stop]]]
+// With "stop", a run ends once it can tell that not every sprite fits (as the search for
+// a smaller texture runs it).
 // "placements" is a checksum of the layout, to compare two builds.
 // A sizes file holds one "width height" pair per line (for a published folder, the
 // trimmed sizes from its data file); a count generates sprites of 8 to
@@ -70,6 +72,7 @@ int main(int argc, char** argv)
     const int height = args.at(3).toInt();
     const int rounds = std::max(1, args.value(4, QStringLiteral("3")).toInt());
     const int only = args.value(5, QStringLiteral("0")).toInt();
+    const bool stopWhenNotAllFit = args.value(6) == QLatin1String("stop");
     const char* names[] = {"", "ShortSideFit", "LongSideFit", "AreaFit", "BottomLeft", "ContactPoint"};
     BenchTools::out() << sizes.size() << " sprites in a bin of " << width << "x" << height << ", best of " << rounds
                       << " rounds\n";
@@ -84,6 +87,7 @@ int main(int argc, char** argv)
             timer.start();
             MaxRectsBinPack bin;
             bin.init(width, height, true);
+            bin.setStopWhenNotAllFit(stopWhenNotAllFit);
             QVector<BinRect> rectangles;
             bin.insert(sizes, rectangles, heuristic);
             const qint64 elapsed = timer.nsecsElapsed();

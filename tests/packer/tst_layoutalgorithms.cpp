@@ -5,10 +5,14 @@
 #include "packer/algorithms/ContactEdgeIndex.h"
 #include "packer/algorithms/HeuristicBatch.h"
 #include "packer/algorithms/MaxRectsBinPack.h"
+#include "packer/algorithms/RectangleUnion.h"
+#include "packer/algorithms/SizeFrontier.h"
 #include "packer/algorithms/SortedFreeRectangles.h"
 #include "TestSprites.h"
 
 #include <QtTest>
+
+Q_DECLARE_METATYPE(BinRect)
 
 class TestLayoutAlgorithms : public QObject
 {
@@ -30,6 +34,10 @@ private slots:
     void trailingInputsAreDroppedOnlyOnceALeadingOneHoldsAll();
     void maxRectsIncrementalScoringMatchesFullScan_data();
     void maxRectsIncrementalScoringMatchesFullScan();
+    void maxRectsStopWhenNotAllFitOnlyCutsFailingRuns();
+    void rectangleUnionCountsOverlapsOnce_data();
+    void rectangleUnionCountsOverlapsOnce();
+    void sizeFrontierAgreesWithTryingEverySize();
     void sortedFreeRectanglesFollowTheFreeList();
     void contactCoverFromCorner_data();
     void contactCoverFromCorner();
@@ -82,6 +90,7 @@ void TestLayoutAlgorithms::inputIsCopiedOnWrite()
     QCOMPARE(fresh.sizeConstraints(), 0);
     QCOMPARE(fresh.textureSize(), QSize(-1, -1));
     QVERIFY(!fresh.stopWhenAllPlaced());
+    QVERIFY(!fresh.stopWhenNotAllFit());
     PackerInput copy = fresh;
     copy.setBorderPadding(4);
     QCOMPARE(fresh.borderPadding(), 0);
@@ -401,6 +410,121 @@ void TestLayoutAlgorithms::maxRectsIncrementalScoringMatchesFullScan()
                  QRect(expected.at(i).x, expected.at(i).y, expected.at(i).width, expected.at(i).height));
         QCOMPARE(actual.at(i).rotated, expected.at(i).rotated);
     }
+}
+
+// A run that may stop once not every sprite fits is the same run up to there: complete
+// runs are unchanged and failing ones keep a first part of their placements.
+void TestLayoutAlgorithms::maxRectsStopWhenNotAllFitOnlyCutsFailingRuns()
+{
+    const QList<QSize> sizes = fixedSizes(true);
+    const QList<Sprite> sprites = makeSprites(sizes);
+    qint64 total = 0;
+    for (const QSize& size : sizes)
+        total += qint64(size.width()) * size.height();
+    const auto run = [&sprites](const QSize& bin, int heuristic, bool rotation, bool stop) {
+        MaxRectsBinPack packer;
+        packer.init(bin.width(), bin.height(), rotation);
+        packer.setStopWhenNotAllFit(stop);
+        QVector<BinRect> placed;
+        packer.insert(sprites, placed, heuristic);
+        return placed;
+    };
+    int completeRuns = 0;
+    int cutRuns = 0;
+    for (const double fill : {0.80, 0.90, 0.95, 0.98, 1.0}) {
+        const int width = 780;
+        const QSize bin(width, int(double(total) / fill / width));
+        for (int heuristic = 1; heuristic <= 5; ++heuristic) {
+            for (const bool rotation : {true, false}) {
+                const QString row = QStringLiteral("fill %1, rule %2, rotation %3").arg(fill).arg(heuristic).arg(rotation);
+                const QVector<BinRect> full = run(bin, heuristic, rotation, false);
+                const QVector<BinRect> stopped = run(bin, heuristic, rotation, true);
+                QVERIFY2(stopped.size() <= full.size(), qPrintable(row));
+                for (int i = 0; i < stopped.size(); ++i) {
+                    const BinRect& a = stopped.at(i);
+                    const BinRect& b = full.at(i);
+                    QVERIFY2(a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height
+                                 && a.rotated == b.rotated, qPrintable(row));
+                }
+                if (full.size() == sizes.size()) {
+                    QCOMPARE(stopped.size(), full.size());
+                    ++completeRuns;
+                } else if (stopped.size() < full.size()) {
+                    ++cutRuns;
+                }
+            }
+        }
+    }
+    QVERIFY(completeRuns > 0);
+    QVERIFY(cutRuns > 0);
+}
+
+void TestLayoutAlgorithms::rectangleUnionCountsOverlapsOnce_data()
+{
+    QTest::addColumn<QVector<BinRect>>("rectangles");
+    QTest::addColumn<qint64>("area");
+    QTest::newRow("none") << QVector<BinRect>{} << qint64(0);
+    QTest::newRow("one") << QVector<BinRect>{{2, 3, 4, 5}} << qint64(20);
+    QTest::newRow("apart") << QVector<BinRect>{{0, 0, 2, 2}, {5, 5, 3, 1}} << qint64(7);
+    QTest::newRow("side by side") << QVector<BinRect>{{0, 0, 2, 2}, {2, 0, 2, 2}} << qint64(8);
+    QTest::newRow("overlapping") << QVector<BinRect>{{0, 0, 4, 4}, {2, 2, 4, 4}} << qint64(28);
+    QTest::newRow("inside") << QVector<BinRect>{{0, 0, 10, 10}, {2, 2, 3, 3}, {0, 0, 10, 10}} << qint64(100);
+    QTest::newRow("cross") << QVector<BinRect>{{0, 4, 10, 2}, {4, 0, 2, 10}} << qint64(36);
+    QTest::newRow("empty ones") << QVector<BinRect>{{0, 0, 0, 5}, {1, 1, 3, 0}, {1, 1, 1, 1}} << qint64(1);
+}
+
+void TestLayoutAlgorithms::rectangleUnionCountsOverlapsOnce()
+{
+    QFETCH(QVector<BinRect>, rectangles);
+    QFETCH(qint64, area);
+    QCOMPARE(RectangleUnion::area(std::vector<BinRect>(rectangles.cbegin(), rectangles.cend())), area);
+
+    // Many overlapping ones, against a count of covered cells.
+    quint32 seed = 777u;
+    const auto next = [&seed](int below) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 16) % quint32(below));
+    };
+    std::vector<BinRect> many;
+    QVector<bool> covered(60 * 50, false);
+    for (int i = 0; i < 40; ++i) {
+        const BinRect rect{next(50), next(40), 1 + next(10), 1 + next(10)};
+        many.push_back(rect);
+        for (int y = rect.y; y < rect.y + rect.height; ++y)
+            std::fill_n(covered.begin() + y * 60 + rect.x, rect.width, true);
+    }
+    QCOMPARE(RectangleUnion::area(many), qint64(covered.count(true)));
+}
+
+void TestLayoutAlgorithms::sizeFrontierAgreesWithTryingEverySize()
+{
+    quint32 seed = 4242u;
+    const auto next = [&seed](int below) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 16) % quint32(below));
+    };
+    for (const bool rotation : {true, false}) {
+        QList<QSize> sizes;
+        SizeFrontier frontier(rotation);
+        for (int i = 0; i < 30; ++i) {
+            sizes.append(QSize(1 + next(40), 1 + next(40)));
+            frontier.add(sizes.last().width(), sizes.last().height());
+        }
+        frontier.finish();
+        for (int width = 0; width <= 45; ++width) {
+            for (int height = 0; height <= 45; ++height) {
+                const bool expected = std::any_of(sizes.cbegin(), sizes.cend(), [&](const QSize& size) {
+                    return (size.width() <= width && size.height() <= height)
+                        || (rotation && size.height() <= width && size.width() <= height);
+                });
+                QVERIFY2(frontier.fitsSome(width, height) == expected,
+                         qPrintable(QStringLiteral("%1x%2, rotation %3").arg(width).arg(height).arg(rotation)));
+            }
+        }
+    }
+    SizeFrontier none(true);
+    none.finish();
+    QVERIFY(!none.fitsSome(100, 100));
 }
 
 void TestLayoutAlgorithms::sortedFreeRectanglesFollowTheFreeList()

@@ -55,6 +55,7 @@ QVector<QVector<BinRect>> AlgorithmMaxRects::packBins(const QVector<PackerInput>
         else
             bin.heuristics = {heuristic};
         bin.firstCompleteWins = input.sizeConstraints() == AlgorithmSettings::POT || input.stopWhenAllPlaced();
+        bin.stopWhenNotAllFit = input.stopWhenNotAllFit();
         bins.append(bin);
     }
     return HeuristicBatch::run(bins, heuristicPool(), leading, trailingDropped);

@@ -76,6 +76,7 @@ QVector<QVector<BinRect>> HeuristicBatch::run(const QVector<Bin>& bins, QThreadP
         MaxRectsBinPack packer;
         packer.init(bin.size.width(), bin.size.height(), bin.allowRotation);
         packer.setCancelFlag(&flag);
+        packer.setStopWhenNotAllFit(bin.stopWhenNotAllFit);
         packer.insert(bin.sprites, placed, bin.heuristics.at(run.rule));
         const bool complete = placed.size() == bin.sprites.size();
         // The later rules of a bin cannot win once an earlier one placed everything.

@@ -27,6 +27,8 @@ public:
         // The first rule, in order, that places every sprite wins; otherwise the rule
         // that places the most sprites in the least area.
         bool firstCompleteWins = false;
+        // Only a placement of every sprite matters: a run may stop once it cannot be one.
+        bool stopWhenNotAllFit = false;
     };
 
     // The placements chosen for each bin. With leading set, the bins from leading on are

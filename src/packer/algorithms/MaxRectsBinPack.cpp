@@ -1,5 +1,8 @@
 #include "MaxRectsBinPack.h"
 
+#include "RectangleUnion.h"
+#include "SizeFrontier.h"
+
 #include <QHash>
 
 #include <algorithm>
@@ -25,6 +28,11 @@ bool sharesEdge(const BinRect& a, const BinRect& b)
 }
 
 constexpr size_t CandidatesKept = 12;
+
+// Whether all sprites can still be placed is looked at from this share of them on, and
+// then after each further share: each look costs a pass over the free rectangles.
+constexpr int FitChecksFrom = 4;
+constexpr int FitChecksEvery = 8;
 
 // Calls f with the heuristic as a compile-time constant; does nothing for an unknown one.
 template<typename F>
@@ -212,10 +220,21 @@ void MaxRectsBinPack::insertWith(const QVector<QSize>& sizes, QVector<BinRect>& 
     Groups groups;
     startGroups<heuristic>(sizes, groups);
 
+    qint64 remainingArea = 0;
+    for (const QSize& size : sizes)
+        remainingArea += qint64(size.width()) * size.height();
+    const int fitCheckStep = std::max(1, sizes.size() / FitChecksEvery);
+    int nextFitCheck = m_stopWhenNotAllFit ? sizes.size() / FitChecksFrom : INT_MAX;
+
     QVector<BinRect> challengers;
     while (!groups.active.empty()) {
         if (m_cancel && m_cancel->load(std::memory_order_relaxed))
             return;
+        if (destination.size() >= nextFitCheck) {
+            if (cannotPlaceAll(groups, remainingArea))
+                return;
+            nextFitCheck += fitCheckStep;
+        }
         const int slot = bestGroup<heuristic>(groups);
         if (slot < 0)
             return;
@@ -225,12 +244,42 @@ void MaxRectsBinPack::insertWith(const QVector<QSize>& sizes, QVector<BinRect>& 
         const quint32 firstNewId = m_nextFreeId;
         placeRect(node);
         destination.append(node);
+        remainingArea -= qint64(node.width) * node.height;
         if (++group.next == group.indexes.size())
             groups.retire(slot);
         else
             ranking.sprite = group.indexes.at(group.next);
         offerChanges<heuristic>(groups, node, firstNewId, challengers);
     }
+}
+
+// Each sprite left will lie inside a free rectangle of today that holds it, as free space
+// only shrinks; so the sprites left need no more room than the free rectangles that hold
+// any of them cover together. Space that only other free rectangles cover is lost.
+bool MaxRectsBinPack::cannotPlaceAll(const Groups& groups, qint64 remainingArea)
+{
+    if (m_hasDegenerateNodes)
+        return false;
+    SizeFrontier frontier(m_allowRotation);
+    for (const Ranking& ranking : groups.active)
+        frontier.add(ranking.width, ranking.height);
+    frontier.finish();
+    m_fittingFree.clear();
+    qint64 freeArea = qint64(m_binWidth) * m_binHeight;
+    for (const BinRect& placed : qAsConst(m_usedRectangles))
+        freeArea -= qint64(placed.width) * placed.height;
+    qint64 notFittingArea = 0;
+    for (const BinRect& free : qAsConst(m_freeRectangles)) {
+        if (frontier.fitsSome(free.width, free.height))
+            m_fittingFree.push_back(free);
+        else
+            notFittingArea += qint64(free.width) * free.height;
+    }
+    // The lost space is at most what the other rectangles cover: no proof while that
+    // leaves room enough.
+    if (freeArea - notFittingArea >= remainingArea)
+        return false;
+    return RectangleUnion::area(m_fittingFree) < remainingArea;
 }
 
 SortedFreeRectangles::Measure MaxRectsBinPack::boundingMeasure(int heuristic)

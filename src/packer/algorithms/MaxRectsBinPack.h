@@ -32,6 +32,9 @@ public:
     void init(int width, int height, bool allowRotation);
     // insert() stops early, with what it placed so far, once the flag is set.
     void setCancelFlag(const std::atomic<bool>* cancel) { m_cancel = cancel; }
+    // insert() also stops early, with what it placed so far, once it can tell that the
+    // sprites left cannot all be placed: for callers that want only complete layouts.
+    void setStopWhenNotAllFit(bool stop) { m_stopWhenNotAllFit = stop; }
     // Places sprites one at a time, always the best-scoring sprite and position, until
     // all are placed or none of the rest fits. destination gets the placed rectangles.
     void insert(const QList<Sprite>& sprites, QVector<BinRect>& destination, int heuristic);
@@ -176,6 +179,9 @@ private:
     bool splitFreeNode(const BinRect& freeNode, const BinRect& usedNode);
     // Removes free rectangles that lie inside others; rectangles from firstNew on are new.
     void pruneFreeList(int firstNew);
+    // Whether the sprites of the groups, remainingArea in all, can be shown not to fit
+    // into the free space any more.
+    bool cannotPlaceAll(const Groups& groups, qint64 remainingArea);
 
     int m_binWidth = 0;
     int m_binHeight = 0;
@@ -206,4 +212,7 @@ private:
     // that shared an edge with it.
     std::vector<quint32> m_touchedAt;
     const std::atomic<bool>* m_cancel = nullptr;
+    bool m_stopWhenNotAllFit = false;
+    // The free rectangles that hold some sprite left, while cannotPlaceAll() looks.
+    std::vector<BinRect> m_fittingFree;
 };

@@ -9,6 +9,7 @@ public:
     bool forceSquared = false;
     int sizeConstraints = 0;
     bool stopWhenAllPlaced = false;
+    bool stopWhenNotAllFit = false;
     const AlgorithmSettings* algorithmSettings = nullptr;
     int shapePadding = 0;
     int borderPadding = 0;
@@ -36,6 +37,8 @@ int PackerInput::sizeConstraints() const { return d->sizeConstraints; }
 void PackerInput::setSizeConstraints(int constraints) { d->sizeConstraints = constraints; }
 bool PackerInput::stopWhenAllPlaced() const { return d->stopWhenAllPlaced; }
 void PackerInput::setStopWhenAllPlaced(bool stop) { d->stopWhenAllPlaced = stop; }
+bool PackerInput::stopWhenNotAllFit() const { return d->stopWhenNotAllFit; }
+void PackerInput::setStopWhenNotAllFit(bool stop) { d->stopWhenNotAllFit = stop; }
 const AlgorithmSettings* PackerInput::algorithmSettings() const { return d->algorithmSettings; }
 void PackerInput::setAlgorithmSettings(const AlgorithmSettings* settings) { d->algorithmSettings = settings; }
 int PackerInput::shapePadding() const { return d->shapePadding; }

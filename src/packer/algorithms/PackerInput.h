@@ -30,6 +30,10 @@ public:
     void setSizeConstraints(int constraints);
     bool stopWhenAllPlaced() const;
     void setStopWhenAllPlaced(bool stop);
+    // Whether a run may stop as soon as it can tell that not every sprite fits, with what
+    // it placed so far: for searches that want only layouts holding every sprite.
+    bool stopWhenNotAllFit() const;
+    void setStopWhenNotAllFit(bool stop);
     const AlgorithmSettings* algorithmSettings() const;
     void setAlgorithmSettings(const AlgorithmSettings* settings);
     int shapePadding() const;

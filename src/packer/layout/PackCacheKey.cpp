@@ -60,6 +60,8 @@ public:
     // A run that stops at the first heuristic placing every sprite may place them
     // differently from one that picks the tightest of all heuristics.
     bool stopWhenAllPlaced = false;
+    // A run that may stop once not every sprite fits holds only part of a failed layout.
+    bool stopWhenNotAllFit = false;
     mutable quint32 hash = 0;
 };
 
@@ -103,6 +105,7 @@ PackCacheKey::PackCacheKey(int algorithmId, const PackerInput& input,
     d->forceWordAligned = input.forceWordAligned();
     d->sizeConstraints = input.sizeConstraints();
     d->stopWhenAllPlaced = input.stopWhenAllPlaced();
+    d->stopWhenNotAllFit = input.stopWhenNotAllFit();
     const AlgorithmSettings* settings = input.algorithmSettings();
     if (algorithmId == AlgorithmSettings::Basic) {
         d->algorithmKey = QStringLiteral("Basic,%1,%2")
@@ -125,6 +128,7 @@ bool PackCacheKey::operator==(const PackCacheKey& other) const
         && d->shapePadding == other.d->shapePadding && d->textureSize == other.d->textureSize
         && d->forceSquared == other.d->forceSquared && d->forceWordAligned == other.d->forceWordAligned
         && d->sizeConstraints == other.d->sizeConstraints && d->stopWhenAllPlaced == other.d->stopWhenAllPlaced
+        && d->stopWhenNotAllFit == other.d->stopWhenNotAllFit
         && d->algorithmKey == other.d->algorithmKey
         && (d->sprites == other.d->sprites || *d->sprites == *other.d->sprites);
 }
@@ -144,6 +148,7 @@ uint PackCacheKey::hash() const
     fold(d->forceWordAligned ? 1 : 0);
     fold(quint32(d->sizeConstraints));
     fold(d->stopWhenAllPlaced ? 1 : 0);
+    fold(d->stopWhenNotAllFit ? 1 : 0);
     fold(d->sprites->hash);
     d->hash = h == 0 ? 1 : h;
     return d->hash;
