@@ -1,5 +1,5 @@
-// The direct PNG decoder against Qt's reader: every colour type it takes, with every row
-// filter, decodes to the same pixels; every file it declines still loads through libpng.
+// The direct PNG decoder against Qt's reader: every colour type and sample depth it
+// takes, with every row filter, decodes to the same pixels; every file it declines still loads through libpng.
 #include "PngTestFile.h"
 #include "imagelib/codecs/PngCodec.h"
 #include "imagelib/codecs/PngDirectDecoder.h"
@@ -44,6 +44,27 @@ PngTestFile sampleFile(int colorType, const QSize& size)
     return file;
 }
 
+// A grey or palette image with samples of fewer than 8 bits, packed from the high bits
+// down, every row padded to whole bytes; a palette has as many entries as the indexes
+// reach, at most 7, unless paletteEntries says otherwise.
+PngTestFile packedFile(int colorType, int bitDepth, const QSize& size, int paletteEntries = 0)
+{
+    PngTestFile file(size.width(), size.height(), bitDepth, colorType);
+    const int entries = std::min(7, 1 << bitDepth);
+    if (colorType == 3)
+        file.addChunk("PLTE", palette(paletteEntries > 0 ? paletteEntries : entries));
+    for (int y = 0; y < size.height(); ++y) {
+        QByteArray row((size.width() * bitDepth + 7) / 8, '\0');
+        for (int x = 0; x < size.width(); ++x) {
+            const int sample = colorType == 3 ? (x + 3 * y) % entries : (x * 3 + y * 5) % (1 << bitDepth);
+            const int bit = x * bitDepth;
+            row[bit / 8] = char(row[bit / 8] | (sample << (8 - bitDepth - bit % 8)));
+        }
+        file.addRow(row);
+    }
+    return file;
+}
+
 QImage decodedByQt(const QByteArray& file, QImage::Format format)
 {
     return QImage::fromData(file, "PNG").convertToFormat(format);
@@ -79,7 +100,18 @@ void TestPngDirectDecoder::decodesAsQtDoes_data()
         QTest::newRow("palette " + dimensions) << sampleFile(3, size).cycleFilters().build() << false;
         QTest::newRow("grey with alpha " + dimensions) << sampleFile(4, size).cycleFilters().build() << true;
         QTest::newRow("RGBA " + dimensions) << sampleFile(6, size).cycleFilters().build() << true;
+        for (const int depth : {1, 2, 4}) {
+            const QByteArray bits = QByteArray::number(depth) + "-bit ";
+            QTest::newRow(bits + "grey " + dimensions) << packedFile(0, depth, size).cycleFilters().build() << false;
+            QTest::newRow(bits + "palette " + dimensions) << packedFile(3, depth, size).cycleFilters().build()
+                                                          << false;
+        }
     }
+    QTest::newRow("2-bit grey with padding bits set")
+        << PngTestFile(3, 2, 2, 0).addRow("\x1b").addRow(QByteArray("\xff", 1)).build() << false;
+    QTest::newRow("4-bit palette with transparency")
+        << packedFile(3, 4, QSize(7, 5)).addChunk("tRNS", QByteArray("\x00\x80\xff", 3)).cycleFilters().build()
+        << true;
     QTest::newRow("palette with transparency")
         << PngTestFile(9, 6, 8, 3)
                .addChunk("PLTE", palette(7))
@@ -127,7 +159,8 @@ void TestPngDirectDecoder::declinedFilesLoadThroughLibpng_data()
     QTest::newRow("16-bit samples") << PngTestFile(4, 3, 16, 6)
                                            .fill([](int x, int y) { return samplesAt(6, x, y) + samplesAt(6, y, x); })
                                            .build();
-    QTest::newRow("2-bit grey") << PngTestFile(8, 2, 2, 0).addRow("\x1b\xe4").addRow(QByteArray("\xff\x00", 2)).build();
+    QTest::newRow("palette longer than its indexes reach")
+        << packedFile(3, 1, QSize(5, 2), 7).build();
     QTest::newRow("RGB with a transparent colour")
         << sampleFile(2, QSize(5, 5)).addChunk("tRNS", QByteArray("\0\x25\0\x07\0\xc8", 6)).build();
     QByteArray damagedTrailer = sampleFile(6, QSize(4, 4)).addTrailingChunk("tEXt", "a\0b").build();
@@ -149,14 +182,18 @@ void TestPngDirectDecoder::declinedFilesLoadThroughLibpng()
 
 void TestPngDirectDecoder::paletteIndexPastThePaletteIsLeftToLibpng()
 {
-    const QByteArray file = PngTestFile(3, 1, 8, 3).addChunk("PLTE", palette(2)).addRow(QByteArray("\0\1\5", 3)).build();
-    QImage direct;
-    QVERIFY(!PngDirectDecoder::decode(file, &direct));
-    QImage loaded;
-    QString reason;
-    QVERIFY2(UniversalImageLoader::decodePNG(file, &loaded, &reason), qPrintable(reason));
-    QCOMPARE(loaded.pixel(0, 0), qRgb(0, 255, 0));
-    QCOMPARE(loaded.pixel(1, 0), qRgb(40, 225, 1));
+    const QByteArray eightBit = PngTestFile(3, 1, 8, 3).addChunk("PLTE", palette(2)).addRow(QByteArray("\0\1\5", 3)).build();
+    // Indexes 0, 1 and 2 of two bits each: the last one is past a palette of two.
+    const QByteArray twoBit = PngTestFile(3, 1, 2, 3).addChunk("PLTE", palette(2)).addRow(QByteArray("\x18", 1)).build();
+    for (const QByteArray& file : {eightBit, twoBit}) {
+        QImage direct;
+        QVERIFY(!PngDirectDecoder::decode(file, &direct));
+        QImage loaded;
+        QString reason;
+        QVERIFY2(UniversalImageLoader::decodePNG(file, &loaded, &reason), qPrintable(reason));
+        QCOMPARE(loaded.pixel(0, 0), qRgb(0, 255, 0));
+        QCOMPARE(loaded.pixel(1, 0), qRgb(40, 225, 1));
+    }
 }
 
 void TestPngDirectDecoder::damagedFilesFailWithLibpngMessages_data()
@@ -218,7 +255,9 @@ void TestPngDirectDecoder::randomImageDataDecodesAsQtDoesOrIsDeclined()
         const int colourType = colourTypes[random.bounded(5)];
         const int width = 1 + int(random.bounded(40));
         const int height = 1 + int(random.bounded(40));
-        PngTestFile file(width, height, 8, colourType);
+        static const int depths[] = {1, 2, 4, 8, 8, 8};
+        const int depth = colourType == 0 || colourType == 3 ? depths[random.bounded(6)] : 8;
+        PngTestFile file(width, height, depth, colourType);
         if (colourType == 3) {
             const int entries = 1 + int(random.bounded(256));
             file.addChunk("PLTE", randomBytes(3 * entries));
@@ -227,7 +266,8 @@ void TestPngDirectDecoder::randomImageDataDecodesAsQtDoesOrIsDeclined()
         }
         const int rows = height + (random.bounded(8) == 0 ? int(random.bounded(3)) - 1 : 0);
         for (int y = 0; y < rows; ++y)
-            file.addRow(randomBytes(width * channelsOf[colourType]), random.bounded(50) == 0 ? 5 : int(random.bounded(5)));
+            file.addRow(randomBytes((width * channelsOf[colourType] * depth + 7) / 8),
+                        random.bounded(50) == 0 ? 5 : int(random.bounded(5)));
         const QByteArray bytes = file.build();
 
         QImage direct;

@@ -27,7 +27,8 @@ struct Header
     quint32 width = 0;
     quint32 height = 0;
     int colourType = -1;
-    int channels = 0; // samples per pixel, which with 8-bit samples are its bytes
+    int channels = 0; // samples per pixel
+    int bitDepth = 8; // bits per sample; below 8 only for grey and palette images
     QVector<QRgb> palette; // with the alpha of tRNS
     bool transparentPalette = false;
     bool hasResolution = false;
@@ -100,11 +101,14 @@ bool readChunks(const QByteArray& data, Header& header, ImageData& imageData)
             header.width = qFromBigEndian<quint32>(content);
             header.height = qFromBigEndian<quint32>(content + 4);
             header.colourType = content[9];
-            const bool eightBit = content[8] == 8;
+            header.bitDepth = content[8];
             const bool standard = content[10] == 0 && content[11] == 0 && content[12] == 0; // deflate, filters, no interlace
             static const int channelsOf[] = {1, 0, 3, 1, 2, 0, 4};
             header.channels = header.colourType <= RgbAlpha ? channelsOf[header.colourType] : 0;
-            if (!eightBit || !standard || header.channels == 0)
+            const bool oneSample = header.colourType == Grey || header.colourType == Palette;
+            const bool depthTaken = header.bitDepth == 8
+                || (oneSample && (header.bitDepth == 1 || header.bitDepth == 2 || header.bitDepth == 4));
+            if (!depthTaken || !standard || header.channels == 0)
                 return false;
             if (header.width > LibpngLengthLimit || header.height > LibpngLengthLimit
                 || !UniversalImageLoader::Image::isAcceptableSize(header.width, header.height))
@@ -122,7 +126,10 @@ bool readChunks(const QByteArray& data, Header& header, ImageData& imageData)
             if (!(type[0] & 0x20) || is("PLTE") || is("tRNS") || is("pHYs"))
                 return false;
         } else if (is("PLTE")) {
-            if (havePalette || length % 3 != 0 || length == 0 || length > 3 * 256
+            // libpng cuts a palette longer than its indexes can reach, which also changes
+            // what a tRNS chunk may hold: left to libpng.
+            const quint32 reachable = header.colourType == Palette ? 1u << header.bitDepth : 256;
+            if (havePalette || length % 3 != 0 || length == 0 || length > 3 * reachable
                 || header.colourType == Grey || header.colourType == GreyAlpha)
                 return false;
             havePalette = true;
@@ -154,11 +161,37 @@ bool readChunks(const QByteArray& data, Header& header, ImageData& imageData)
     }
 }
 
+// Sample x of a row of one-sample pixels, packed from the high bits down below 8 bits.
+int sampleAt(const uchar* samples, int x, int bitDepth)
+{
+    if (bitDepth == 8)
+        return samples[x];
+    const int bit = x * bitDepth;
+    return (samples[bit >> 3] >> (8 - bitDepth - (bit & 7))) & ((1 << bitDepth) - 1);
+}
+
+// Grey samples below 8 bits are scaled up to the full range, as libpng expands them.
+void expandPackedRow(const Header& header, const uchar* samples, quint32* pixels)
+{
+    const int scale = 255 / ((1 << header.bitDepth) - 1);
+    for (int x = int(header.width) - 1; x >= 0; --x) {
+        const int sample = sampleAt(samples, x, header.bitDepth);
+        if (header.colourType == Palette)
+            pixels[x] = header.palette.at(sample);
+        else
+            pixels[x] = qRgb(sample * scale, sample * scale, sample * scale);
+    }
+}
+
 // One unfiltered row as 32-bit pixels. Writing pixel x never overwrites a sample of a
 // pixel after it: the pixels are at least as wide as the samples, and the 32-bit row
 // starts before the samples (RGBA) or, going from the right, ends after them (others).
 void expandRow(const Header& header, const uchar* samples, quint32* pixels)
 {
+    if (header.bitDepth != 8) {
+        expandPackedRow(header, samples, pixels);
+        return;
+    }
     const int width = int(header.width);
     switch (header.colourType) {
     case RgbAlpha:
@@ -192,9 +225,9 @@ bool paletteIndexesFit(const Header& header, const uchar* samples)
 {
     if (header.colourType != Palette || header.palette.size() == 256)
         return true;
-    const uchar limit = uchar(header.palette.size());
-    for (quint32 x = 0; x < header.width; ++x) {
-        if (samples[x] >= limit)
+    const int limit = header.palette.size();
+    for (int x = 0; x < int(header.width); ++x) {
+        if (sampleAt(samples, x, header.bitDepth) >= limit)
             return false;
     }
     return true;
@@ -251,7 +284,8 @@ bool PngDirectDecoder::decode(const QByteArray& data, QImage* image)
     // is made as large as the larger of the two.
     const size_t width = header.width;
     const size_t height = header.height;
-    const size_t sampleBytes = width * size_t(header.channels);
+    const size_t sampleBytes = (width * size_t(header.channels) * size_t(header.bitDepth) + 7) / 8;
+    const int filterPixelBytes = std::max(1, header.channels * header.bitDepth / 8);
     const size_t filteredBytes = height * (sampleBytes + 1);
     const size_t pixelBytes = width * 4;
     const size_t bufferBytes = std::max(filteredBytes, height * pixelBytes);
@@ -277,7 +311,7 @@ bool PngDirectDecoder::decode(const QByteArray& data, QImage* image)
     for (size_t y = 0; y < height; ++y) {
         uchar* samples = samplesOf(y);
         if (!PngRowFilter::unfilterRow(samples[-1], samples, y > 0 ? samplesOf(y - 1) : nullptr, int(sampleBytes),
-                                       header.channels)
+                                       filterPixelBytes)
             || !paletteIndexesFit(header, samples))
             return false;
         if (!growsRows && y > 0)
