@@ -385,6 +385,12 @@ void TestSpriteTree::storedImageIsArgbWithClearedTransparentPixels_data()
     QImage rgb(3, 2, QImage::Format_RGB32);
     rgb.fill(qRgb(10, 20, 30));
     QTest::newRow("opaque rgb") << rgb << qRgb(10, 20, 30);
+    // A buffer of the caller's, as decoders hand theirs over, with no alpha in its top bytes.
+    static uchar pixels[3 * 2 * 4];
+    for (int i = 0; i < 6; ++i)
+        qToUnaligned<quint32>(0x000a141eu, pixels + 4 * i);
+    QTest::newRow("opaque rgb in a buffer of its own") << QImage(pixels, 3, 2, 12, QImage::Format_RGB32)
+                                                       << qRgb(10, 20, 30);
 
     QImage indexed(3, 2, QImage::Format_Indexed8);
     indexed.setColorTable({qRgba(10, 20, 30, 255), qRgba(90, 90, 90, 0)});

@@ -18,8 +18,7 @@ SpriteImageNode::SpriteImageNode(const QString& name, const QString& displayName
 void SpriteImageNode::setImage(QImage image)
 {
     const bool mayHaveClearPixels = image.hasAlphaChannel();
-    if (image.format() != QImage::Format_ARGB32)
-        image.convertTo(QImage::Format_ARGB32);
+    toArgb32(image);
     if (mayHaveClearPixels)
         clearTransparentPixels(image);
     m_image.setImage(image);
@@ -27,17 +26,37 @@ void SpriteImageNode::setImage(QImage image)
     m_icon = QImage();
 }
 
+// Opaque 32-bit pixels become ARGB32 where they are: a conversion copies every image that
+// does not own its buffer, as decoded files are handed over.
+void SpriteImageNode::toArgb32(QImage& image)
+{
+    if (image.format() == QImage::Format_ARGB32)
+        return;
+    if (image.format() != QImage::Format_RGB32 || !image.reinterpretAsFormat(QImage::Format_ARGB32)) {
+        image.convertTo(QImage::Format_ARGB32);
+        return;
+    }
+    // The format promises an opaque top byte; the conversion would not rely on it.
+    const int width = image.width();
+    for (int y = 0; y < image.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            row[x] |= 0xff000000u;
+    }
+}
+
 void SpriteImageNode::clearTransparentPixels(QImage& image)
 {
     // Rows are read first and written only where a pixel needs it, so that an image still
     // shared with the caller is copied only when it has to change.
     const auto needsClearing = [](QRgb pixel) { return qAlpha(pixel) == 0 && pixel != 0; };
+    const int width = image.width();
     for (int y = 0; y < image.height(); ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        if (std::none_of(row, row + image.width(), needsClearing))
+        if (std::none_of(row, row + width, needsClearing))
             continue;
         auto* writable = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
+        for (int x = 0; x < width; ++x) {
             if (qAlpha(writable[x]) == 0)
                 writable[x] = 0;
         }

@@ -19,6 +19,7 @@ public:
     void setImage(QImage image);
 
 private:
+    static void toArgb32(QImage& image);
     static void clearTransparentPixels(QImage& image);
 
     quint64 m_nodeId;
