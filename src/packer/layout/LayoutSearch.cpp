@@ -268,8 +268,8 @@ PackedResult LayoutSearch::optimizeFreeSpace(const Algorithm* algorithm, PackerI
         || (algorithm->id() == AlgorithmSettings::MaxRects && settings->maxRects()->heuristic() == AlgorithmMaxRectsSettings::Best);
     if (triesAllRules)
         input.setStopWhenAllPlaced(true);
-    // Shrinking keeps only layouts that hold every sprite, and so better than a start that
-    // holds them all: any other run may give up as soon as it falls short.
+    // Where the start holds every sprite, shrinking keeps only layouts that hold them all
+    // too: any other run may give up as soon as it falls short.
     input.setStopWhenNotAllFit(start.allPacked());
 
     PackedResult a = shrinkWidth(job, algorithm, input, best, threshold);
