@@ -551,6 +551,20 @@ void TestLayoutAlgorithms::sortedFreeRectanglesFollowTheFreeList()
     QCOMPARE(widths(sorted), QList<int>({5, 10, 25, 30}));
     QCOMPARE(sorted.firstAtLeast(11)->rect.id, 4u);
     QCOMPARE(sorted.firstAtLeast(31), sorted.end());
+
+    // In the order by top edge a scan passes over runs of rectangles too small for it.
+    QVector<BinRect> slivers;
+    for (quint32 id = 1; id <= 40; ++id)
+        slivers.append(BinRect{0, int(id), id == 37 ? 50 : 5, id == 37 ? 60 : 2, false, id});
+    std::vector<quint8> allAlive(64, 1);
+    SortedFreeRectangles byTop;
+    byTop.reset(SortedFreeRectangles::Top);
+    byTop.catchUp(slivers, allAlive);
+    const SortedFreeRectangles::Entry* holder = byTop.firstThatMayHold(byTop.begin(), byTop.end(), 40, 40);
+    QVERIFY(holder > byTop.begin() && holder <= byTop.begin() + 36);
+    QVERIFY(std::none_of(byTop.begin(), holder, [](const SortedFreeRectangles::Entry& e) { return e.rect.id == 37; }));
+    QCOMPARE(byTop.firstThatMayHold(byTop.begin(), byTop.end(), 51, 1), byTop.end());
+    QCOMPARE(byTop.firstThatMayHold(byTop.begin(), byTop.end(), 5, 2), byTop.begin());
 }
 
 using EdgeList = QVector<QPair<int, int>>;

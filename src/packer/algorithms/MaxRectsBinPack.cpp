@@ -653,34 +653,39 @@ void MaxRectsBinPack::searchSorted(Groups& groups, Ranking& ranking, int width, 
     const auto none = [](const BinRect&) { return false; };
     const SortedFreeRectangles& sorted = m_sorted[0];
     if (heuristic == BottomLeft) {
-        scanSorted<heuristic>(groups, ranking, sorted.begin(), sorted.end(), height, width, height, rotated, none);
+        scanSorted<heuristic>(groups, ranking, sorted, sorted.begin(), sorted.end(), height, width, height, rotated,
+                              none);
     } else if (heuristic == AreaFit) {
         const int area = width * height;
-        scanSorted<heuristic>(groups, ranking, sorted.firstAtLeast(area), sorted.end(), -area, width, height,
+        scanSorted<heuristic>(groups, ranking, sorted, sorted.firstAtLeast(area), sorted.end(), -area, width, height,
                               rotated, none);
     } else if (heuristic == LongSideFit) {
-        scanSorted<heuristic>(groups, ranking, sorted.firstAtLeast(width), sorted.end(), -width, width, height,
-                              rotated, none);
+        scanSorted<heuristic>(groups, ranking, sorted, sorted.firstAtLeast(width), sorted.end(), -width, width,
+                              height, rotated, none);
     } else if (heuristic == ShortSideFit) {
         // The short side's leftover is the width's or the height's: the rectangles near
         // enough in width, then those near enough in height not seen among the former.
-        const int widthStop = scanSorted<heuristic>(groups, ranking, sorted.firstAtLeast(width), sorted.end(), -width,
+        const int widthStop = scanSorted<heuristic>(groups, ranking, sorted, sorted.firstAtLeast(width), sorted.end(), -width,
                                                     width, height, rotated, none);
         const SortedFreeRectangles& byHeight = m_sorted[1];
         const auto seen = [width, widthStop](const BinRect& free) {
             return free.width >= width && free.width < widthStop;
         };
-        scanSorted<heuristic>(groups, ranking, byHeight.firstAtLeast(height), byHeight.end(), -height, width, height,
+        scanSorted<heuristic>(groups, ranking, byHeight, byHeight.firstAtLeast(height), byHeight.end(), -height, width, height,
                               rotated, seen);
     }
 }
 
 template<int heuristic, typename Skip>
-int MaxRectsBinPack::scanSorted(Groups& groups, Ranking& ranking, const SortedFreeRectangles::Entry* first,
-                                const SortedFreeRectangles::Entry* last, int offset, int width, int height,
-                                bool rotated, Skip skip)
+int MaxRectsBinPack::scanSorted(Groups& groups, Ranking& ranking, const SortedFreeRectangles& sorted,
+                                const SortedFreeRectangles::Entry* first, const SortedFreeRectangles::Entry* last,
+                                int offset, int width, int height, bool rotated, Skip skip)
 {
-    for (const SortedFreeRectangles::Entry* entry = first; entry != last; ++entry) {
+    // Entries passed over hold nothing of this size, so they would be passed over below
+    // too; where the scan stops then, every entry of a lesser measure was looked at or
+    // cannot hold the sprite.
+    for (const SortedFreeRectangles::Entry* entry = sorted.firstThatMayHold(first, last, width, height); entry != last;
+         entry = sorted.startsRun(entry + 1) ? sorted.firstThatMayHold(entry + 1, last, width, height) : entry + 1) {
         if (entry->measure + offset > score1Of(ranking.threshold.scores))
             return entry->measure;
         const BinRect& free = entry->rect;

@@ -148,9 +148,9 @@ private:
     // least first score they could give, is no worse than the threshold's. Returns the
     // measure where it stopped, INT_MAX at the end.
     template<int heuristic, typename Skip>
-    int scanSorted(Groups& groups, Ranking& ranking, const SortedFreeRectangles::Entry* first,
-                   const SortedFreeRectangles::Entry* last, int offset, int width, int height, bool rotated,
-                   Skip skip);
+    int scanSorted(Groups& groups, Ranking& ranking, const SortedFreeRectangles& sorted,
+                   const SortedFreeRectangles::Entry* first, const SortedFreeRectangles::Entry* last, int offset,
+                   int width, int height, bool rotated, Skip skip);
     // Keeps a candidate that beats the group's threshold.
     template<int heuristic>
     void keep(Groups& groups, Ranking& ranking, const Candidate& candidate);

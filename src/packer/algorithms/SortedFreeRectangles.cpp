@@ -16,6 +16,7 @@ void SortedFreeRectangles::reset(Measure measure)
 {
     m_measure = measure;
     m_entries.clear();
+    m_runs.clear();
     m_nextId = 0;
 }
 
@@ -26,8 +27,10 @@ void SortedFreeRectangles::catchUp(const QVector<BinRect>& freeList, const std::
                     m_entries.end());
     const auto firstNew = std::lower_bound(freeList.cbegin(), freeList.cend(), m_nextId,
                                            [](const BinRect& free, quint32 id) { return free.id < id; });
-    if (firstNew == freeList.cend())
+    if (firstNew == freeList.cend()) {
+        measureRuns();
         return;
+    }
     const size_t oldCount = m_entries.size();
     for (auto free = firstNew; free != freeList.cend(); ++free)
         m_entries.push_back(Entry{measureOf(m_measure, *free), *free});
@@ -37,6 +40,19 @@ void SortedFreeRectangles::catchUp(const QVector<BinRect>& freeList, const std::
     std::merge(m_entries.begin(), m_entries.begin() + std::ptrdiff_t(oldCount), m_entries.begin() + std::ptrdiff_t(oldCount),
                m_entries.end(), std::back_inserter(m_merged), measuresLess);
     m_entries.swap(m_merged);
+    measureRuns();
+}
+
+void SortedFreeRectangles::measureRuns()
+{
+    if (m_measure != Top)
+        return;
+    m_runs.assign((m_entries.size() + RunLength - 1) / RunLength, Run{0, 0});
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        Run& run = m_runs[i / RunLength];
+        run.widest = std::max(run.widest, m_entries[i].rect.width);
+        run.tallest = std::max(run.tallest, m_entries[i].rect.height);
+    }
 }
 
 const SortedFreeRectangles::Entry* SortedFreeRectangles::firstAtLeast(int value) const

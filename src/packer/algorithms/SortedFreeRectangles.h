@@ -4,6 +4,7 @@
 
 #include <QVector>
 
+#include <algorithm>
 #include <vector>
 
 // The free rectangles of a bin in ascending order of one measure, so that a search for
@@ -51,12 +52,42 @@ public:
     void catchUp(const QVector<BinRect>& freeList, const std::vector<quint8>& alive);
     // The first entry whose measure is at least value.
     const Entry* firstAtLeast(int value) const;
+    // The first entry from entry on, before last, that a scan for a width x height
+    // rectangle needs to look at: in the order by top edge, which a scan reads from the
+    // start, it passes over runs of entries of which none is both wide and tall enough.
+    // (The other orders start where rectangles begin to be large enough.) Only where a
+    // run starts does a scan need to ask.
+    bool startsRun(const Entry* entry) const { return size_t(entry - begin()) % RunLength == 0; }
+    const Entry* firstThatMayHold(const Entry* entry, const Entry* last, int width, int height) const
+    {
+        if (m_measure != Top)
+            return entry;
+        size_t index = size_t(entry - begin());
+        while (entry < last) {
+            const Run& run = m_runs[index / RunLength];
+            if (run.widest >= width && run.tallest >= height)
+                return entry;
+            index = (index / RunLength + 1) * RunLength;
+            entry = begin() + std::min(index, m_entries.size());
+        }
+        return last;
+    }
     const Entry* begin() const { return m_entries.data(); }
     const Entry* end() const { return m_entries.data() + m_entries.size(); }
 
 private:
+    // The widest and the tallest rectangle of each run of RunLength entries.
+    struct Run
+    {
+        int widest;
+        int tallest;
+    };
+    static constexpr size_t RunLength = 16;
+    void measureRuns();
+
     Measure m_measure = Width;
     std::vector<Entry> m_entries;
     std::vector<Entry> m_merged; // kept for its capacity
+    std::vector<Run> m_runs;
     quint32 m_nextId = 0;
 };
