@@ -665,14 +665,14 @@ void MaxRectsBinPack::searchSorted(Groups& groups, Ranking& ranking, int width, 
     } else if (heuristic == ShortSideFit) {
         // The short side's leftover is the width's or the height's: the rectangles near
         // enough in width, then those near enough in height not seen among the former.
-        const int widthStop = scanSorted<heuristic>(groups, ranking, sorted, sorted.firstAtLeast(width), sorted.end(), -width,
-                                                    width, height, rotated, none);
+        const int widthStop = scanSorted<heuristic>(groups, ranking, sorted, sorted.firstAtLeast(width),
+                                                    sorted.end(), -width, width, height, rotated, none);
         const SortedFreeRectangles& byHeight = m_sorted[1];
         const auto seen = [width, widthStop](const BinRect& free) {
             return free.width >= width && free.width < widthStop;
         };
-        scanSorted<heuristic>(groups, ranking, byHeight, byHeight.firstAtLeast(height), byHeight.end(), -height, width, height,
-                              rotated, seen);
+        scanSorted<heuristic>(groups, ranking, byHeight, byHeight.firstAtLeast(height), byHeight.end(), -height,
+                              width, height, rotated, seen);
     }
 }
 

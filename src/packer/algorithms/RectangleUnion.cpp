@@ -62,7 +62,9 @@ qint64 RectangleUnion::area(const std::vector<BinRect>& rectangles)
         return 0;
     std::sort(edges.begin(), edges.end());
     edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
-    const auto slice = [&edges](int y) { return int(std::lower_bound(edges.cbegin(), edges.cend(), y) - edges.cbegin()); };
+    const auto slice = [&edges](int y) {
+        return int(std::lower_bound(edges.cbegin(), edges.cend(), y) - edges.cbegin());
+    };
 
     // A rectangle enters the sweep at its left side and leaves at its right.
     struct Event
