@@ -28,6 +28,7 @@ private slots:
     void maxRectsUnknownHeuristicPlacesNothing();
     void maxRectsBestStopsEarlyUnderPot();
     void maxRectsPrunesEqualFreeRectangles();
+    void maxRectsFreeListStaysMaximalAndCoversTheFreeSpace();
     void maxRectsBatchChoosesAsRunsOneAfterAnother_data();
     void maxRectsBatchChoosesAsRunsOneAfterAnother();
     void trailingInputsAreDroppedOnlyOnceALeadingOneHoldsAll_data();
@@ -317,6 +318,60 @@ void TestLayoutAlgorithms::maxRectsPrunesEqualFreeRectangles()
     const BinRect left = bin.freeRectangles().first();
     QCOMPARE(QRect(left.x, left.y, left.width, left.height), QRect(10, 10, 10, 10));
     QCOMPARE(bin.contactPointScore(10, 10, 10, 10), 10 + 10 + 10 + 10);
+}
+
+// Checked against the placed nodes alone after every placement, not against another run
+// of the same code: every free rectangle lies in free space, none lies inside another or
+// could grow by a pixel, and together they cover every free pixel.
+void TestLayoutAlgorithms::maxRectsFreeListStaysMaximalAndCoversTheFreeSpace()
+{
+    quint32 seed = 31337u;
+    const auto next = [&seed](int below) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 16) % quint32(below));
+    };
+    const int side = 120;
+    for (const bool rotation : {true, false}) {
+        MaxRectsBinPack bin;
+        bin.init(side, side, rotation);
+        QVector<bool> used(side * side, false);
+        for (int step = 0; step < 60; ++step) {
+            int score1 = 0;
+            int score2 = 0;
+            const BinRect node = bin.findPositionForNewNode(3 + next(30), 3 + next(30), 1 + step % 5, score1, score2);
+            if (node.height == 0)
+                continue;
+            bin.placeRect(node);
+            for (int y = node.y; y < node.y + node.height; ++y)
+                std::fill_n(used.begin() + y * side + node.x, node.width, true);
+
+            const auto isFree = [&](int x, int y) { return x >= 0 && y >= 0 && x < side && y < side && !used[y * side + x]; };
+            const auto allFree = [&](int x0, int y0, int w, int h) {
+                for (int y = y0; y < y0 + h; ++y)
+                    for (int x = x0; x < x0 + w; ++x)
+                        if (!isFree(x, y))
+                            return false;
+                return true;
+            };
+            QVector<bool> covered(side * side, false);
+            const QVector<BinRect>& freeList = bin.freeRectangles();
+            for (const BinRect& free : freeList) {
+                const QString where = QStringLiteral("step %1, free %2,%3 %4x%5")
+                                          .arg(step).arg(free.x).arg(free.y).arg(free.width).arg(free.height);
+                QVERIFY2(allFree(free.x, free.y, free.width, free.height), qPrintable(where));
+                QVERIFY2(!allFree(free.x - 1, free.y, 1, free.height) && !allFree(free.x + free.width, free.y, 1, free.height)
+                             && !allFree(free.x, free.y - 1, free.width, 1)
+                             && !allFree(free.x, free.y + free.height, free.width, 1),
+                         qPrintable(where + QStringLiteral(" could grow")));
+                for (const BinRect& other : freeList)
+                    QVERIFY2(&other == &free || !free.isContainedIn(other), qPrintable(where + QStringLiteral(" inside another")));
+                for (int y = free.y; y < free.y + free.height; ++y)
+                    std::fill_n(covered.begin() + y * side + free.x, free.width, true);
+            }
+            for (int i = 0; i < side * side; ++i)
+                QVERIFY2(used[i] || covered[i], qPrintable(QStringLiteral("step %1: pixel %2,%3 free but in no free rectangle").arg(step).arg(i % side).arg(i / side)));
+        }
+    }
 }
 
 namespace {

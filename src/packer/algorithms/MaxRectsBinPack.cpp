@@ -816,7 +816,7 @@ void MaxRectsBinPack::placeRect(const BinRect& node)
         survivors = int(kept - m_freeRectangles.begin());
         m_freeRectangles.erase(kept, oldEnd);
     }
-    pruneFreeList(survivors);
+    pruneFreeList(survivors, node);
     m_sortedAreCurrent = false;
     m_usedRectangles.append(node);
     m_hasDegenerateNodes = m_hasDegenerateNodes || node.width <= 0 || node.height <= 0;
@@ -877,7 +877,7 @@ bool MaxRectsBinPack::splitFreeNode(const BinRect& free, const BinRect& used)
     return true;
 }
 
-void MaxRectsBinPack::pruneFreeList(int firstNew)
+void MaxRectsBinPack::pruneFreeList(int firstNew, const BinRect& placed)
 {
     // The rectangles before firstNew contain none of each other, and none of them can lie
     // inside a new piece (each piece lies inside a rectangle that was split away). So the
@@ -899,8 +899,26 @@ void MaxRectsBinPack::pruneFreeList(int firstNew)
             }
         }
     }
-    const BinRect* const oldBegin = m_freeRectangles.cbegin();
-    const BinRect* const oldEnd = oldBegin + firstNew;
+    if (firstNew == m_freeRectangles.size())
+        return;
+    const BinRect* oldBegin = m_freeRectangles.cbegin();
+    const BinRect* oldEnd = oldBegin + firstNew;
+    // Each piece lies beside the placed node, all along one side of it, and an old
+    // rectangle does not overlap the node: one that holds a piece has an edge on the line
+    // of that side. Those few are gathered in one pass, so that the pieces are not each
+    // tested against every old rectangle. Empty nodes split differently.
+    if (placed.width > 0 && placed.height > 0) {
+        const int right = placed.x + placed.width;
+        const int bottom = placed.y + placed.height;
+        m_besidePlaced.clear();
+        for (const BinRect* old = oldBegin; old != oldEnd; ++old) {
+            if ((old->y + old->height == placed.y) | (old->y == bottom) | (old->x + old->width == placed.x)
+                | (old->x == right))
+                m_besidePlaced.push_back(*old);
+        }
+        oldBegin = m_besidePlaced.data();
+        oldEnd = oldBegin + m_besidePlaced.size();
+    }
     const auto insideAnOld = [this, oldBegin, oldEnd](const BinRect& piece) {
         const bool inside = std::any_of(oldBegin, oldEnd, [&piece](const BinRect& old) { return piece.isContainedIn(old); });
         if (inside)

@@ -177,8 +177,9 @@ private:
     void appendFree(const BinRect& rect);
     void removeFreeAt(int index);
     bool splitFreeNode(const BinRect& freeNode, const BinRect& usedNode);
-    // Removes free rectangles that lie inside others; rectangles from firstNew on are new.
-    void pruneFreeList(int firstNew);
+    // Removes free rectangles that lie inside others; rectangles from firstNew on are the
+    // new pieces that placing node split off.
+    void pruneFreeList(int firstNew, const BinRect& placed);
     // Whether the sprites of the groups, remainingArea in all, can be shown not to fit
     // into the free space any more.
     bool cannotPlaceAll(const Groups& groups, qint64 remainingArea);
@@ -215,4 +216,6 @@ private:
     bool m_stopWhenNotAllFit = false;
     // The free rectangles that hold some sprite left, while cannotPlaceAll() looks.
     std::vector<BinRect> m_fittingFree;
+    // The old free rectangles beside a placed node, while pruneFreeList() looks.
+    std::vector<BinRect> m_besidePlaced;
 };
