@@ -178,7 +178,7 @@ private:
     void removeFreeAt(int index);
     bool splitFreeNode(const BinRect& freeNode, const BinRect& usedNode);
     // Removes free rectangles that lie inside others; rectangles from firstNew on are the
-    // new pieces that placing node split off.
+    // new pieces that placing the placed node split off.
     void pruneFreeList(int firstNew, const BinRect& placed);
     // Whether the sprites of the groups, remainingArea in all, can be shown not to fit
     // into the free space any more.
