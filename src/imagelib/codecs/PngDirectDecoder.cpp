@@ -170,8 +170,9 @@ int sampleAt(const uchar* samples, int x, int bitDepth)
     return (samples[bit >> 3] >> (8 - bitDepth - (bit & 7))) & ((1 << bitDepth) - 1);
 }
 
-// Grey samples below 8 bits are scaled up to the full range, as libpng expands them.
-void expandPackedRow(const Header& header, const uchar* samples, quint32* pixels)
+// A row of grey samples or palette indexes, of any depth; grey samples below 8 bits are
+// scaled up to the full range, as libpng expands them.
+void expandOneSampleRow(const Header& header, const uchar* samples, quint32* pixels)
 {
     const int scale = 255 / ((1 << header.bitDepth) - 1);
     for (int x = int(header.width) - 1; x >= 0; --x) {
@@ -188,8 +189,8 @@ void expandPackedRow(const Header& header, const uchar* samples, quint32* pixels
 // starts before the samples (RGBA) or, going from the right, ends after them (others).
 void expandRow(const Header& header, const uchar* samples, quint32* pixels)
 {
-    if (header.bitDepth != 8) {
-        expandPackedRow(header, samples, pixels);
+    if (header.colourType == Grey || header.colourType == Palette) {
+        expandOneSampleRow(header, samples, pixels);
         return;
     }
     const int width = int(header.width);
@@ -209,14 +210,6 @@ void expandRow(const Header& header, const uchar* samples, quint32* pixels)
     case GreyAlpha:
         for (int x = width - 1; x >= 0; --x)
             pixels[x] = qRgba(samples[2 * x], samples[2 * x], samples[2 * x], samples[2 * x + 1]);
-        break;
-    case Grey:
-        for (int x = width - 1; x >= 0; --x)
-            pixels[x] = qRgb(samples[x], samples[x], samples[x]);
-        break;
-    case Palette:
-        for (int x = width - 1; x >= 0; --x)
-            pixels[x] = header.palette.at(samples[x]);
         break;
     }
 }

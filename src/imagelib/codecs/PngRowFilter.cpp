@@ -241,7 +241,6 @@ int firstPixelPrediction(PngRowFilter::Type type, int b)
     }
 }
 
-
 // Undoes a filter byte by byte; above is null for the first row, where the bytes above
 // count as zero.
 template<int bpp>
