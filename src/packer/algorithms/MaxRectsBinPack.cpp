@@ -170,6 +170,8 @@ struct MaxRectsBinPack::Ranking
     int sprite; // the index of the sprite placed next: ties go to the lower one
     int group;
     quint32 offersTaken = 0; // how many of the logged offers the list has taken in
+    // For contact scores: no worse than every offer the list has not taken in yet.
+    Candidate offerBound = Candidate::beyondAll();
 };
 
 struct MaxRectsBinPack::Groups
@@ -362,7 +364,10 @@ int MaxRectsBinPack::bestGroup(Groups& groups)
         Ranking& ranking = groups.active[size_t(slot)];
         if (!outranksBest(ranking))
             continue;
-        if (ranking.offersTaken < groups.offers.size() || !isFreeRectAlive(ranking.head.freeRectId())) {
+        if (heuristic == ContactPoint && standsOnKept(groups, ranking)) {
+            if (!outranksBest(ranking))
+                continue;
+        } else if (ranking.offersTaken < groups.offers.size() || !isFreeRectAlive(ranking.head.freeRectId())) {
             takeOffers<heuristic>(groups, ranking);
             if (!refreshHead<heuristic>(groups, ranking)) {
                 groups.retire(slot--); // fits nowhere, as free rectangles only shrink
@@ -434,6 +439,8 @@ void MaxRectsBinPack::offerChanges(Groups& groups, const BinRect& placed, quint3
             forEachFit(&free, &free + 1, ranking.width, ranking.height,
                        [this, &ranking, sides](const BinRect& free, int width, int height, bool rotated) {
                            const Candidate least = leastScore<heuristic>(free, sides, width, height, rotated);
+                           if (heuristic == ContactPoint && least.isBetterThan(ranking.offerBound))
+                               ranking.offerBound = least;
                            if (least.isBetterThan(ranking.head))
                                ranking.head = least;
                        });
@@ -479,13 +486,15 @@ void MaxRectsBinPack::raiseToCornerContact(Ranking& ranking, const QVector<BinRe
     const int turned = std::min(ranking.width, cover.left) + std::min(ranking.height, cover.top);
     const int most = m_allowRotation ? std::max(upright, turned) : upright;
     const quint64 cornerScores = packScores(-most, INT_MAX);
-    if (ranking.head.scores < cornerScores)
+    if (ranking.offerBound.scores < cornerScores)
         return;
     for (const BinRect& free : challengers) {
         const bool upright = free.width >= ranking.width && free.height >= ranking.height;
         if (!upright && !(m_allowRotation && free.width >= ranking.height && free.height >= ranking.width))
             continue;
         const Candidate corner{cornerScores, (free.id << 1) | quint32(!upright)};
+        if (corner.isBetterThan(ranking.offerBound))
+            ranking.offerBound = corner;
         if (corner.isBetterThan(ranking.head))
             ranking.head = corner;
         return;
@@ -601,9 +610,26 @@ void MaxRectsBinPack::takeOffers(Groups& groups, Ranking& ranking)
             offer<heuristic>(groups, ranking, free, free + 1);
     }
     ranking.offersTaken = quint32(groups.offers.size());
+    ranking.offerBound = Candidate::beyondAll();
     const CandidateList& kept = groups.of(ranking).kept;
     if (!kept.isEmpty())
         ranking.head = kept.best();
+}
+
+// Candidates outside the list rank below every kept one, unless they were offered since
+// it last took offers in; and a kept candidate whose free rectangle was touched since
+// then was offered too, with a bound no lower than its new score. So a live kept best
+// that beats every such bound is the group's true best, and taking the offers in can
+// wait.
+bool MaxRectsBinPack::standsOnKept(Groups& groups, Ranking& ranking) const
+{
+    CandidateList& kept = groups.of(ranking).kept;
+    while (!kept.isEmpty() && !isFreeRectAlive(kept.best().freeRectId()))
+        kept.dropBest();
+    if (kept.isEmpty() || !kept.best().isBetterThan(ranking.offerBound))
+        return false;
+    ranking.head = kept.best();
+    return true;
 }
 
 template<int heuristic>
@@ -631,6 +657,7 @@ void MaxRectsBinPack::refill(Groups& groups, Ranking& ranking)
     group.complete = true;
     ranking.threshold = Candidate::beyondAll();
     ranking.offersTaken = quint32(groups.offers.size());
+    ranking.offerBound = Candidate::beyondAll();
     if (heuristic == ContactPoint) {
         offer<heuristic>(groups, ranking, m_freeRectangles.cbegin(), m_freeRectangles.cend());
         return;

@@ -127,6 +127,9 @@ private:
     // Offers the group's list the free rectangles offered since it last took them in.
     template<int heuristic>
     void takeOffers(Groups& groups, Ranking& ranking);
+    // For contact scores: makes the list's best the group's head where that needs no
+    // offers taken in; false where it does.
+    bool standsOnKept(Groups& groups, Ranking& ranking) const;
     // Brings the group's best candidate up to date; false when it fits nowhere.
     template<int heuristic>
     bool refreshHead(Groups& groups, Ranking& ranking);
