@@ -1,5 +1,6 @@
 // The direct PNG decoder against Qt's reader: every colour type and sample depth it
-// takes, with every row filter, decodes to the same pixels; every file it declines still loads through libpng.
+// takes, with every row filter, decodes to the same pixels; every file it declines still
+// loads through libpng.
 #include "PngTestFile.h"
 #include "imagelib/codecs/PngCodec.h"
 #include "imagelib/codecs/PngDirectDecoder.h"
@@ -182,9 +183,11 @@ void TestPngDirectDecoder::declinedFilesLoadThroughLibpng()
 
 void TestPngDirectDecoder::paletteIndexPastThePaletteIsLeftToLibpng()
 {
-    const QByteArray eightBit = PngTestFile(3, 1, 8, 3).addChunk("PLTE", palette(2)).addRow(QByteArray("\0\1\5", 3)).build();
+    const QByteArray eightBit =
+        PngTestFile(3, 1, 8, 3).addChunk("PLTE", palette(2)).addRow(QByteArray("\0\1\5", 3)).build();
     // Indexes 0, 1 and 2 of two bits each: the last one is past a palette of two.
-    const QByteArray twoBit = PngTestFile(3, 1, 2, 3).addChunk("PLTE", palette(2)).addRow(QByteArray("\x18", 1)).build();
+    const QByteArray twoBit =
+        PngTestFile(3, 1, 2, 3).addChunk("PLTE", palette(2)).addRow(QByteArray("\x18", 1)).build();
     for (const QByteArray& file : {eightBit, twoBit}) {
         QImage direct;
         QVERIFY(!PngDirectDecoder::decode(file, &direct));

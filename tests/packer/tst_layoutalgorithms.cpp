@@ -38,6 +38,7 @@ private slots:
     void maxRectsStopWhenNotAllFitOnlyCutsFailingRuns();
     void rectangleUnionCountsOverlapsOnce_data();
     void rectangleUnionCountsOverlapsOnce();
+    void rectangleUnionMatchesACountOfCoveredCells();
     void sizeFrontierAgreesWithTryingEverySize();
     void sortedFreeRectanglesFollowTheFreeList();
     void contactCoverFromCorner_data();
@@ -345,7 +346,9 @@ void TestLayoutAlgorithms::maxRectsFreeListStaysMaximalAndCoversTheFreeSpace()
             for (int y = node.y; y < node.y + node.height; ++y)
                 std::fill_n(used.begin() + y * side + node.x, node.width, true);
 
-            const auto isFree = [&](int x, int y) { return x >= 0 && y >= 0 && x < side && y < side && !used[y * side + x]; };
+            const auto isFree = [&](int x, int y) {
+                return x >= 0 && y >= 0 && x < side && y < side && !used[y * side + x];
+            };
             const auto allFree = [&](int x0, int y0, int w, int h) {
                 for (int y = y0; y < y0 + h; ++y)
                     for (int x = x0; x < x0 + w; ++x)
@@ -359,17 +362,22 @@ void TestLayoutAlgorithms::maxRectsFreeListStaysMaximalAndCoversTheFreeSpace()
                 const QString where = QStringLiteral("step %1, free %2,%3 %4x%5")
                                           .arg(step).arg(free.x).arg(free.y).arg(free.width).arg(free.height);
                 QVERIFY2(allFree(free.x, free.y, free.width, free.height), qPrintable(where));
-                QVERIFY2(!allFree(free.x - 1, free.y, 1, free.height) && !allFree(free.x + free.width, free.y, 1, free.height)
+                QVERIFY2(!allFree(free.x - 1, free.y, 1, free.height)
+                             && !allFree(free.x + free.width, free.y, 1, free.height)
                              && !allFree(free.x, free.y - 1, free.width, 1)
                              && !allFree(free.x, free.y + free.height, free.width, 1),
                          qPrintable(where + QStringLiteral(" could grow")));
                 for (const BinRect& other : freeList)
-                    QVERIFY2(&other == &free || !free.isContainedIn(other), qPrintable(where + QStringLiteral(" inside another")));
+                    QVERIFY2(&other == &free || !free.isContainedIn(other),
+                             qPrintable(where + QStringLiteral(" inside another")));
                 for (int y = free.y; y < free.y + free.height; ++y)
                     std::fill_n(covered.begin() + y * side + free.x, free.width, true);
             }
-            for (int i = 0; i < side * side; ++i)
-                QVERIFY2(used[i] || covered[i], qPrintable(QStringLiteral("step %1: pixel %2,%3 free but in no free rectangle").arg(step).arg(i % side).arg(i / side)));
+            for (int i = 0; i < side * side; ++i) {
+                if (!used[i] && !covered[i])
+                    QFAIL(qPrintable(QStringLiteral("step %1: pixel %2,%3 free but in no free rectangle")
+                                         .arg(step).arg(i % side).arg(i / side)));
+            }
         }
     }
 }
@@ -491,7 +499,8 @@ void TestLayoutAlgorithms::maxRectsStopWhenNotAllFitOnlyCutsFailingRuns()
         const QSize bin(width, int(double(total) / fill / width));
         for (int heuristic = 1; heuristic <= 5; ++heuristic) {
             for (const bool rotation : {true, false}) {
-                const QString row = QStringLiteral("fill %1, rule %2, rotation %3").arg(fill).arg(heuristic).arg(rotation);
+                const QString row =
+                    QStringLiteral("fill %1, rule %2, rotation %3").arg(fill).arg(heuristic).arg(rotation);
                 const QVector<BinRect> full = run(bin, heuristic, rotation, false);
                 const QVector<BinRect> stopped = run(bin, heuristic, rotation, true);
                 QVERIFY2(stopped.size() <= full.size(), qPrintable(row));
@@ -533,8 +542,11 @@ void TestLayoutAlgorithms::rectangleUnionCountsOverlapsOnce()
     QFETCH(QVector<BinRect>, rectangles);
     QFETCH(qint64, area);
     QCOMPARE(RectangleUnion::area(std::vector<BinRect>(rectangles.cbegin(), rectangles.cend())), area);
+}
 
-    // Many overlapping ones, against a count of covered cells.
+// Many overlapping ones.
+void TestLayoutAlgorithms::rectangleUnionMatchesACountOfCoveredCells()
+{
     quint32 seed = 777u;
     const auto next = [&seed](int below) {
         seed = seed * 1103515245u + 12345u;

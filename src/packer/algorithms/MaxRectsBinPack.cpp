@@ -438,17 +438,23 @@ void MaxRectsBinPack::offerChanges(Groups& groups, const BinRect& placed, quint3
             const SideCover* sides = heuristic == ContactPoint ? &m_challengerCovers[size_t(i)] : nullptr;
             forEachFit(&free, &free + 1, ranking.width, ranking.height,
                        [this, &ranking, sides](const BinRect& free, int width, int height, bool rotated) {
-                           const Candidate least = leastScore<heuristic>(free, sides, width, height, rotated);
-                           if (heuristic == ContactPoint && least.isBetterThan(ranking.offerBound))
-                               ranking.offerBound = least;
-                           if (least.isBetterThan(ranking.head))
-                               ranking.head = least;
+                           raiseToOffer<heuristic>(ranking,
+                                                   leastScore<heuristic>(free, sides, width, height, rotated));
                        });
         }
     }
     if (heuristic == ContactPoint)
         m_challengerSides.unmark(challengers);
     groups.offers.insert(groups.offers.end(), challengers.cbegin(), challengers.cend());
+}
+
+template<int heuristic>
+void MaxRectsBinPack::raiseToOffer(Ranking& ranking, const Candidate& bound)
+{
+    if (heuristic == ContactPoint && bound.isBetterThan(ranking.offerBound))
+        ranking.offerBound = bound;
+    if (bound.isBetterThan(ranking.head))
+        ranking.head = bound;
 }
 
 // A left side at the bin's edge touches it all along, otherwise what the placed edges
@@ -492,11 +498,7 @@ void MaxRectsBinPack::raiseToCornerContact(Ranking& ranking, const QVector<BinRe
         const bool upright = free.width >= ranking.width && free.height >= ranking.height;
         if (!upright && !(m_allowRotation && free.width >= ranking.height && free.height >= ranking.width))
             continue;
-        const Candidate corner{cornerScores, (free.id << 1) | quint32(!upright)};
-        if (corner.isBetterThan(ranking.offerBound))
-            ranking.offerBound = corner;
-        if (corner.isBetterThan(ranking.head))
-            ranking.head = corner;
+        raiseToOffer<ContactPoint>(ranking, Candidate{cornerScores, (free.id << 1) | quint32(!upright)});
         return;
     }
 }
@@ -624,12 +626,17 @@ void MaxRectsBinPack::takeOffers(Groups& groups, Ranking& ranking)
 bool MaxRectsBinPack::standsOnKept(Groups& groups, Ranking& ranking) const
 {
     CandidateList& kept = groups.of(ranking).kept;
-    while (!kept.isEmpty() && !isFreeRectAlive(kept.best().freeRectId()))
-        kept.dropBest();
+    dropGoneBest(kept);
     if (kept.isEmpty() || !kept.best().isBetterThan(ranking.offerBound))
         return false;
     ranking.head = kept.best();
     return true;
+}
+
+void MaxRectsBinPack::dropGoneBest(CandidateList& kept) const
+{
+    while (!kept.isEmpty() && !isFreeRectAlive(kept.best().freeRectId()))
+        kept.dropBest();
 }
 
 template<int heuristic>
@@ -637,8 +644,7 @@ bool MaxRectsBinPack::refreshHead(Groups& groups, Ranking& ranking)
 {
     CandidateList& kept = groups.of(ranking).kept;
     for (;;) {
-        while (!kept.isEmpty() && !isFreeRectAlive(kept.best().freeRectId()))
-            kept.dropBest();
+        dropGoneBest(kept);
         if (!kept.isEmpty()) {
             ranking.head = kept.best();
             return true;

@@ -103,6 +103,10 @@ private:
         ContactEdgeIndex::Cover bottom;
     };
     SideCover sideCoverOf(const BinRect& free) const;
+    // Raises the group's head, and for contact scores the bound on the offers it has not
+    // taken in, to a bound on what an offer could score.
+    template<int heuristic>
+    static void raiseToOffer(Ranking& ranking, const Candidate& bound);
     // Reads the challengers' side covers.
     CornerCover cornerCoverOf(const QVector<BinRect>& challengers) const;
     // Raises the group's contact bound to what positions in the challengers could score,
@@ -130,6 +134,8 @@ private:
     // For contact scores: makes the list's best the group's head where that needs no
     // offers taken in; false where it does.
     bool standsOnKept(Groups& groups, Ranking& ranking) const;
+    // Drops the list's best candidates whose free rectangle is gone.
+    void dropGoneBest(CandidateList& kept) const;
     // Brings the group's best candidate up to date; false when it fits nowhere.
     template<int heuristic>
     bool refreshHead(Groups& groups, Ranking& ranking);
