@@ -302,9 +302,13 @@ SortedFreeRectangles::Measure MaxRectsBinPack::boundingMeasure(int heuristic)
 void MaxRectsBinPack::setUpSorted(int heuristic)
 {
     // The short side's leftover is bounded far closer by the width and the height apart.
-    m_sorted[0].reset(heuristic == ShortSideFit ? SortedFreeRectangles::Width : boundingMeasure(heuristic));
+    // Contact scores have no such bound; their refills read the rectangles whose short
+    // side holds the sprite's, a small share of them (most are thin slivers).
+    m_sorted[0].reset(heuristic == ShortSideFit  ? SortedFreeRectangles::Width
+                          : heuristic == ContactPoint ? SortedFreeRectangles::ShortSide
+                                                      : boundingMeasure(heuristic));
     m_sorted[1].reset(SortedFreeRectangles::Height);
-    m_sortedCount = heuristic == ShortSideFit ? 2 : heuristic == ContactPoint ? 0 : 1;
+    m_sortedCount = heuristic == ShortSideFit ? 2 : 1;
     m_sortedAreCurrent = false;
 }
 
@@ -664,14 +668,20 @@ void MaxRectsBinPack::refill(Groups& groups, Ranking& ranking)
     ranking.threshold = Candidate::beyondAll();
     ranking.offersTaken = quint32(groups.offers.size());
     ranking.offerBound = Candidate::beyondAll();
-    if (heuristic == ContactPoint) {
-        offer<heuristic>(groups, ranking, m_freeRectangles.cbegin(), m_freeRectangles.cend());
-        return;
-    }
     if (!m_sortedAreCurrent) {
         for (int i = 0; i < m_sortedCount; ++i)
             m_sorted[i].catchUp(m_freeRectangles, m_freeAlive);
         m_sortedAreCurrent = true;
+    }
+    if (heuristic == ContactPoint) {
+        // The list keeps the best candidates in their own order, whatever the order they
+        // are offered in.
+        const SortedFreeRectangles& byShortSide = m_sorted[0];
+        const int shortSide = std::min(group.width, group.height);
+        for (const SortedFreeRectangles::Entry* entry = byShortSide.firstAtLeast(shortSide);
+             entry != byShortSide.end(); ++entry)
+            offer<heuristic>(groups, ranking, &entry->rect, &entry->rect + 1);
+        return;
     }
     searchSorted<heuristic>(groups, ranking, group.width, group.height, false);
     if (m_allowRotation)
