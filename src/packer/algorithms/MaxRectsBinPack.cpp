@@ -183,6 +183,11 @@ struct MaxRectsBinPack::Groups
     // ones it touched, in order: a list takes them in only when its group could be
     // placed next.
     std::vector<BinRect> offers;
+    // For contact scores, the side covers of each offer when it was made. A later touch
+    // of its free rectangle logs the rectangle again, with its covers then; so where an
+    // entry's covers are out of date, a later entry that a list takes in with it has
+    // them up to date.
+    std::vector<SideCover> offerCovers;
 
     Group& of(const Ranking& ranking) { return all[size_t(ranking.group)]; }
 
@@ -450,6 +455,8 @@ void MaxRectsBinPack::offerChanges(Groups& groups, const BinRect& placed, quint3
     if (heuristic == ContactPoint)
         m_challengerSides.unmark(challengers);
     groups.offers.insert(groups.offers.end(), challengers.cbegin(), challengers.cend());
+    if (heuristic == ContactPoint)
+        groups.offerCovers.insert(groups.offerCovers.end(), m_challengerCovers.cbegin(), m_challengerCovers.cend());
 }
 
 template<int heuristic>
@@ -610,10 +617,14 @@ void MaxRectsBinPack::takeOffers(Groups& groups, Ranking& ranking)
     }
     if (heuristic == ContactPoint)
         rescoreTouched(groups, ranking);
-    const BinRect* const end = groups.offers.data() + groups.offers.size();
-    for (const BinRect* free = end - waiting; free != end; ++free) {
-        if (m_freeAlive[free->id] != 0)
-            offer<heuristic>(groups, ranking, free, free + 1);
+    for (size_t i = groups.offers.size() - waiting; i != groups.offers.size(); ++i) {
+        const BinRect& free = groups.offers[i];
+        if (m_freeAlive[free.id] == 0)
+            continue;
+        if (heuristic == ContactPoint)
+            offerBeyondCovers(groups, ranking, free, groups.offerCovers[i]);
+        else
+            offer<heuristic>(groups, ranking, &free, &free + 1);
     }
     ranking.offersTaken = quint32(groups.offers.size());
     ranking.offerBound = Candidate::beyondAll();
@@ -746,6 +757,18 @@ void MaxRectsBinPack::offer(Groups& groups, Ranking& ranking, const BinRect* fir
 {
     forEachCandidate<heuristic>(first, last, ranking.width, ranking.height, ranking.threshold,
                                 [&](const Candidate& c) { keep<heuristic>(groups, ranking, c); });
+}
+
+void MaxRectsBinPack::offerBeyondCovers(Groups& groups, Ranking& ranking, const BinRect& free, const SideCover& sides)
+{
+    forEachFit(&free, &free + 1, ranking.width, ranking.height,
+               [&](const BinRect& free, int width, int height, bool rotated) {
+                   if (!leastScore<ContactPoint>(free, &sides, width, height, rotated).isBetterThan(ranking.threshold))
+                       return;
+                   const Candidate c = scored<ContactPoint>(free, width, height, rotated);
+                   if (c.isBetterThan(ranking.threshold))
+                       keep<ContactPoint>(groups, ranking, c);
+               });
 }
 
 void MaxRectsBinPack::rescoreTouched(Groups& groups, Ranking& ranking)

@@ -166,6 +166,9 @@ private:
     // Offers the group its positions in the given free rectangles.
     template<int heuristic>
     void offer(Groups& groups, Ranking& ranking, const BinRect* first, const BinRect* last);
+    // The same for an offer from the log, with the side covers logged with it, which
+    // bound its scores (where they are out of date, a later offer has them up to date).
+    void offerBeyondCovers(Groups& groups, Ranking& ranking, const BinRect& free, const SideCover& sides);
     // Stops short, with a score below needed, once it cannot reach needed.
     int contactPointScore(int x, int y, int width, int height, bool reachesRight, bool reachesBottom,
                           int needed = INT_MIN) const;
