@@ -73,6 +73,7 @@ void MaxRectsBinPack::init(int width, int height, bool allowRotation)
     m_freeRectangles.clear();
     m_freeAlive.assign(1, 0);
     m_touchedAt.assign(1, 0);
+    m_lastOfferedAt.assign(1, 0);
     m_nextFreeId = 1;
     appendFree(BinRect{0, 0, width, height, false});
 }
@@ -454,9 +455,12 @@ void MaxRectsBinPack::offerChanges(Groups& groups, const BinRect& placed, quint3
     }
     if (heuristic == ContactPoint)
         m_challengerSides.unmark(challengers);
-    groups.offers.insert(groups.offers.end(), challengers.cbegin(), challengers.cend());
-    if (heuristic == ContactPoint)
+    if (heuristic == ContactPoint) {
+        for (int i = 0; i < challengers.size(); ++i)
+            m_lastOfferedAt[challengers.at(i).id] = quint32(groups.offers.size()) + quint32(i) + 1;
         groups.offerCovers.insert(groups.offerCovers.end(), m_challengerCovers.cbegin(), m_challengerCovers.cend());
+    }
+    groups.offers.insert(groups.offers.end(), challengers.cbegin(), challengers.cend());
 }
 
 template<int heuristic>
@@ -686,12 +690,18 @@ void MaxRectsBinPack::refill(Groups& groups, Ranking& ranking)
     }
     if (heuristic == ContactPoint) {
         // The list keeps the best candidates in their own order, whatever the order they
-        // are offered in.
+        // are offered in. A rectangle's latest offer has its side covers up to date.
         const SortedFreeRectangles& byShortSide = m_sorted[0];
         const int shortSide = std::min(group.width, group.height);
         for (const SortedFreeRectangles::Entry* entry = byShortSide.firstAtLeast(shortSide);
-             entry != byShortSide.end(); ++entry)
-            offer<heuristic>(groups, ranking, &entry->rect, &entry->rect + 1);
+             entry != byShortSide.end(); ++entry) {
+            const BinRect& free = entry->rect;
+            const quint32 offeredAt = m_lastOfferedAt[free.id];
+            if (offeredAt != 0)
+                offerBeyondCovers(groups, ranking, free, groups.offerCovers[offeredAt - 1]);
+            else
+                offer<heuristic>(groups, ranking, &free, &free + 1);
+        }
         return;
     }
     searchSorted<heuristic>(groups, ranking, group.width, group.height, false);
@@ -903,6 +913,7 @@ void MaxRectsBinPack::appendFree(const BinRect& rect)
     if (m_freeAlive.size() <= free.id) {
         m_freeAlive.resize(size_t(free.id) * 2 + 1, 0);
         m_touchedAt.resize(m_freeAlive.size(), 0);
+        m_lastOfferedAt.resize(m_freeAlive.size(), 0);
     }
     m_freeAlive[free.id] = 1;
 }

@@ -224,6 +224,9 @@ private:
     // Indexed by free rectangle id: the length the offer log had after the last placement
     // that shared an edge with it.
     std::vector<quint32> m_touchedAt;
+    // Indexed by free rectangle id, for contact scores: one past the place of its latest
+    // offer in the offer log; 0 while it has none.
+    std::vector<quint32> m_lastOfferedAt;
     const std::atomic<bool>* m_cancel = nullptr;
     bool m_stopWhenNotAllFit = false;
     // The free rectangles that hold some sprite left, while cannotPlaceAll() looks.
