@@ -36,6 +36,8 @@ private slots:
     void maxRectsIncrementalScoringMatchesFullScan_data();
     void maxRectsIncrementalScoringMatchesFullScan();
     void maxRectsStopWhenNotAllFitOnlyCutsFailingRuns();
+    void maxRectsSecondInsertContinuesLikeFullScan_data();
+    void maxRectsSecondInsertContinuesLikeFullScan();
     void rectangleUnionCountsOverlapsOnce_data();
     void rectangleUnionCountsOverlapsOnce();
     void rectangleUnionMatchesACountOfCoveredCells();
@@ -409,10 +411,10 @@ QList<QSize> fixedSizes(bool varied)
 }
 
 // The reference: score every remaining sprite against every free rectangle each time.
-QVector<BinRect> fullScanPlacements(const QList<QSize>& sizes, const QSize& bin, int heuristic, bool rotation)
+// Places the sprites one at a time into what the reference has left, each time the best
+// of all sprites and positions by scanning every free rectangle.
+QVector<BinRect> fullScanPlacements(MaxRectsBinPack& reference, const QList<QSize>& sizes, int heuristic)
 {
-    MaxRectsBinPack reference;
-    reference.init(bin.width(), bin.height(), rotation);
     QVector<BinRect> placed;
     QList<QSize> remaining = sizes;
     while (!remaining.isEmpty()) {
@@ -435,6 +437,23 @@ QVector<BinRect> fullScanPlacements(const QList<QSize>& sizes, const QSize& bin,
         remaining.removeAt(bestIndex);
     }
     return placed;
+}
+
+QVector<BinRect> fullScanPlacements(const QList<QSize>& sizes, const QSize& bin, int heuristic, bool rotation)
+{
+    MaxRectsBinPack reference;
+    reference.init(bin.width(), bin.height(), rotation);
+    return fullScanPlacements(reference, sizes, heuristic);
+}
+
+void comparePlacements(const QVector<BinRect>& actual, const QVector<BinRect>& expected)
+{
+    QCOMPARE(actual.size(), expected.size());
+    for (int i = 0; i < actual.size(); ++i) {
+        QCOMPARE(QRect(actual.at(i).x, actual.at(i).y, actual.at(i).width, actual.at(i).height),
+                 QRect(expected.at(i).x, expected.at(i).y, expected.at(i).width, expected.at(i).height));
+        QCOMPARE(actual.at(i).rotated, expected.at(i).rotated);
+    }
 }
 
 } // namespace
@@ -467,12 +486,37 @@ void TestLayoutAlgorithms::maxRectsIncrementalScoringMatchesFullScan()
     packer.init(bin.width(), bin.height(), rotation);
     QVector<BinRect> actual;
     packer.insert(makeSprites(sizes), actual, heuristic);
-    QCOMPARE(actual.size(), expected.size());
-    for (int i = 0; i < actual.size(); ++i) {
-        QCOMPARE(QRect(actual.at(i).x, actual.at(i).y, actual.at(i).width, actual.at(i).height),
-                 QRect(expected.at(i).x, expected.at(i).y, expected.at(i).width, expected.at(i).height));
-        QCOMPARE(actual.at(i).rotated, expected.at(i).rotated);
-    }
+    comparePlacements(actual, expected);
+}
+
+void TestLayoutAlgorithms::maxRectsSecondInsertContinuesLikeFullScan_data()
+{
+    QTest::addColumn<int>("heuristic");
+    for (int h = 1; h <= 5; ++h)
+        QTest::newRow(qPrintable(QString::number(h))) << h;
+}
+
+// What one run leaves behind besides the placed and the free rectangles must not steer
+// the next run into the same bin.
+void TestLayoutAlgorithms::maxRectsSecondInsertContinuesLikeFullScan()
+{
+    QFETCH(int, heuristic);
+    const QList<QSize> sizes = fixedSizes(true);
+    const QList<QSize> firstHalf = sizes.mid(0, sizes.size() / 2);
+    const QList<QSize> secondHalf = sizes.mid(sizes.size() / 2);
+    const QSize bin(780, 700);
+
+    MaxRectsBinPack reference;
+    reference.init(bin.width(), bin.height(), true);
+    fullScanPlacements(reference, firstHalf, heuristic);
+    const QVector<BinRect> expected = fullScanPlacements(reference, secondHalf, heuristic);
+
+    MaxRectsBinPack packer;
+    packer.init(bin.width(), bin.height(), true);
+    QVector<BinRect> placed;
+    packer.insert(makeSprites(firstHalf), placed, heuristic);
+    packer.insert(makeSprites(secondHalf), placed, heuristic);
+    comparePlacements(placed, expected);
 }
 
 // A run that may stop once not every sprite fits is the same run up to there: complete

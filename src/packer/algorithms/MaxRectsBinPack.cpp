@@ -225,6 +225,8 @@ void MaxRectsBinPack::insertWith(const QVector<QSize>& sizes, QVector<BinRect>& 
     // Only contact scores read the edges of placed rectangles.
     m_tracksContacts = heuristic == ContactPoint;
     setUpSorted(heuristic);
+    // Places in an earlier run's offer log mean nothing to this run's.
+    std::fill(m_lastOfferedAt.begin(), m_lastOfferedAt.end(), 0);
     Groups groups;
     startGroups<heuristic>(sizes, groups);
 
@@ -453,9 +455,8 @@ void MaxRectsBinPack::offerChanges(Groups& groups, const BinRect& placed, quint3
                        });
         }
     }
-    if (heuristic == ContactPoint)
-        m_challengerSides.unmark(challengers);
     if (heuristic == ContactPoint) {
+        m_challengerSides.unmark(challengers);
         for (int i = 0; i < challengers.size(); ++i)
             m_lastOfferedAt[challengers.at(i).id] = quint32(groups.offers.size()) + quint32(i) + 1;
         groups.offerCovers.insert(groups.offerCovers.end(), m_challengerCovers.cbegin(), m_challengerCovers.cend());
