@@ -622,14 +622,17 @@ void MaxRectsBinPack::takeOffers(Groups& groups, Ranking& ranking)
     }
     if (heuristic == ContactPoint)
         rescoreTouched(groups, ranking);
-    for (size_t i = groups.offers.size() - waiting; i != groups.offers.size(); ++i) {
-        const BinRect& free = groups.offers[i];
-        if (m_freeAlive[free.id] == 0)
+    // Taking offers in only reads the log.
+    const BinRect* const logged = groups.offers.data();
+    const SideCover* const loggedCovers = groups.offerCovers.data();
+    const BinRect* const end = logged + groups.offers.size();
+    for (const BinRect* free = end - waiting; free != end; ++free) {
+        if (m_freeAlive[free->id] == 0)
             continue;
         if (heuristic == ContactPoint)
-            offerBeyondCovers(groups, ranking, free, groups.offerCovers[i]);
+            offerBeyondCovers(groups, ranking, *free, loggedCovers[free - logged]);
         else
-            offer<heuristic>(groups, ranking, &free, &free + 1);
+            offer<heuristic>(groups, ranking, free, free + 1);
     }
     ranking.offersTaken = quint32(groups.offers.size());
     ranking.offerBound = Candidate::beyondAll();
