@@ -410,9 +410,8 @@ QList<QSize> fixedSizes(bool varied)
     return sizes;
 }
 
-// The reference: score every remaining sprite against every free rectangle each time.
-// Places the sprites one at a time into what the reference has left, each time the best
-// of all sprites and positions by scanning every free rectangle.
+// The reference: places the sprites one at a time into what the bin has left, each time
+// scoring every remaining sprite against every free rectangle.
 QVector<BinRect> fullScanPlacements(MaxRectsBinPack& reference, const QList<QSize>& sizes, int heuristic)
 {
     QVector<BinRect> placed;
