@@ -675,6 +675,30 @@ void TestLayoutAlgorithms::sortedFreeRectanglesFollowTheFreeList()
     QVERIFY(std::none_of(byTop.begin(), holder, [](const SortedFreeRectangles::Entry& e) { return e.rect.id == 37; }));
     QCOMPARE(byTop.firstThatMayHold(byTop.begin(), byTop.end(), 51, 1), byTop.end());
     QCOMPARE(byTop.firstThatMayHold(byTop.begin(), byTop.end(), 5, 2), byTop.begin());
+
+    // Rectangles of equal width follow from the tallest down, so that a scan leaves a
+    // width at the first one too short for the sprite; a catch-up that drops one keeps
+    // the scan's way through the rest right.
+    const auto scanFor = [](const SortedFreeRectangles& sorted, int width, int height) {
+        QList<quint32> read;
+        for (const SortedFreeRectangles::Entry* entry = sorted.firstAtLeast(width); entry != sorted.end();
+             entry = sorted.next(entry, sorted.end(), width, height))
+            read.append(entry->rect.id);
+        return read;
+    };
+    QVector<BinRect> sameWidths = {BinRect{0, 0, 10, 4, false, 1}, BinRect{0, 0, 10, 30, false, 2},
+                                   BinRect{0, 0, 12, 2, false, 3}, BinRect{0, 0, 10, 12, false, 4},
+                                   BinRect{0, 0, 10, 3, false, 5}};
+    SortedFreeRectangles byWidth;
+    byWidth.reset(SortedFreeRectangles::Width);
+    byWidth.catchUp(sameWidths, allAlive);
+    QCOMPARE(scanFor(byWidth, 10, 20), QList<quint32>({2, 4, 3}));
+    QCOMPARE(scanFor(byWidth, 10, 4), QList<quint32>({2, 4, 1, 5, 3}));
+    allAlive[4] = 0;
+    sameWidths.removeAt(3);
+    byWidth.catchUp(sameWidths, allAlive);
+    QCOMPARE(scanFor(byWidth, 10, 20), QList<quint32>({2, 1, 3}));
+    QCOMPARE(scanFor(byWidth, 11, 1), QList<quint32>({3}));
 }
 
 using EdgeList = QVector<QPair<int, int>>;

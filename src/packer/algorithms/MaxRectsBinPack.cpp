@@ -398,16 +398,22 @@ void MaxRectsBinPack::offerChanges(Groups& groups, const BinRect& placed, quint3
                                    QVector<BinRect>& challengers)
 {
     challengers.clear();
-    const quint32 stamp = quint32(groups.offers.size()) + 1;
-    for (const BinRect& free : qAsConst(m_freeRectangles)) {
-        if (free.id >= firstNewId) {
-            challengers.append(free);
-        } else if (heuristic == ContactPoint && sharesEdge(free, placed)) {
-            // Its positions may score higher now, also those a list keeps.
-            challengers.append(free);
-            m_touchedAt[free.id] = stamp;
+    if (heuristic == ContactPoint) {
+        // An old rectangle that shares an edge with the placed node lies beside it.
+        const quint32 stamp = quint32(groups.offers.size()) + 1;
+        for (const BinRect& free : m_besidePlaced) {
+            if (sharesEdge(free, placed)) {
+                // Its positions may score higher now, also those a list keeps.
+                challengers.append(free);
+                m_touchedAt[free.id] = stamp;
+            }
         }
     }
+    // The new pieces close the list, which is in ascending id order.
+    const auto firstNew = std::lower_bound(m_freeRectangles.cbegin(), m_freeRectangles.cend(), firstNewId,
+                                           [](const BinRect& free, quint32 id) { return free.id < id; });
+    for (auto free = firstNew; free != m_freeRectangles.cend(); ++free)
+        challengers.append(*free);
     // A sprite larger than every challenger in one direction fits none of them.
     int widest = 0;
     int tallest = 0;
@@ -753,7 +759,7 @@ int MaxRectsBinPack::scanSorted(Groups& groups, Ranking& ranking, const SortedFr
     // too; where the scan stops then, every entry of a lesser measure was looked at or
     // cannot hold the sprite.
     for (const SortedFreeRectangles::Entry* entry = sorted.firstThatMayHold(first, last, width, height); entry != last;
-         entry = sorted.startsRun(entry + 1) ? sorted.firstThatMayHold(entry + 1, last, width, height) : entry + 1) {
+         entry = sorted.next(entry, last, width, height)) {
         if (entry->measure + offset > score1Of(ranking.threshold.scores))
             return entry->measure;
         const BinRect& free = entry->rect;
@@ -878,14 +884,26 @@ int MaxRectsBinPack::contactPointScore(int x, int y, int width, int height, bool
 void MaxRectsBinPack::placeRect(const BinRect& node)
 {
     // Split pieces are appended behind the old rectangles; the split ones then leave the
-    // list in one pass, so the list stays in ascending id order.
+    // list in one pass, so the list stays in ascending id order. The old rectangles that
+    // lie beside the node, on the line of one of its sides, are gathered on the way: the
+    // pruning and the offers look only at those.
     const int count = m_freeRectangles.size();
+    const int right = node.x + node.width;
+    const int bottom = node.y + node.height;
+    m_besidePlaced.clear();
     bool anySplit = false;
     for (int i = 0; i < count; ++i) {
         const BinRect free = m_freeRectangles.at(i); // the split appends to the list
-        if (splitFreeNode(free, node)) {
+        // Not short-circuited: one branch instead of four hard-to-predict ones.
+        const bool overlaps = (node.x < free.x + free.width) & (right > free.x) & (node.y < free.y + free.height)
+            & (bottom > free.y);
+        if (overlaps) {
+            splitFreeNode(free, node);
             m_freeAlive[free.id] = 0;
             anySplit = true;
+        } else if ((free.y + free.height == node.y) | (free.y == bottom) | (free.x + free.width == node.x)
+                   | (free.x == right)) {
+            m_besidePlaced.push_back(free);
         }
     }
     int survivors = count;
@@ -986,17 +1004,9 @@ void MaxRectsBinPack::pruneFreeList(int firstNew, const BinRect& placed)
     const BinRect* oldEnd = oldBegin + firstNew;
     // Each piece lies beside the placed node, all along one side of it, and an old
     // rectangle does not overlap the node: one that holds a piece has an edge on the line
-    // of that side. Those few are gathered in one pass, so that the pieces are not each
+    // of that side. placeRect() gathered those few, so that the pieces are not each
     // tested against every old rectangle. Empty nodes split differently.
     if (placed.width > 0 && placed.height > 0) {
-        const int right = placed.x + placed.width;
-        const int bottom = placed.y + placed.height;
-        m_besidePlaced.clear();
-        for (const BinRect* old = oldBegin; old != oldEnd; ++old) {
-            if ((old->y + old->height == placed.y) | (old->y == bottom) | (old->x + old->width == placed.x)
-                | (old->x == right))
-                m_besidePlaced.push_back(*old);
-        }
         oldBegin = m_besidePlaced.data();
         oldEnd = oldBegin + m_besidePlaced.size();
     }

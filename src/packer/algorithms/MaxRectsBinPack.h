@@ -231,6 +231,7 @@ private:
     bool m_stopWhenNotAllFit = false;
     // The free rectangles that hold some sprite left, while cannotPlaceAll() looks.
     std::vector<BinRect> m_fittingFree;
-    // The old free rectangles beside a placed node, while pruneFreeList() looks.
+    // The old free rectangles beside the node placed last, on the line of one of its
+    // sides: the only old ones that can share an edge with it or hold a piece of a split.
     std::vector<BinRect> m_besidePlaced;
 };

@@ -5,10 +5,17 @@
 
 namespace {
 
-bool measuresLess(const SortedFreeRectangles::Entry& a, const SortedFreeRectangles::Entry& b)
+struct EntryOrder
 {
-    return a.measure < b.measure;
-}
+    SortedFreeRectangles::Measure measure;
+
+    bool operator()(const SortedFreeRectangles::Entry& a, const SortedFreeRectangles::Entry& b) const
+    {
+        return a.measure < b.measure
+            || (a.measure == b.measure
+                && SortedFreeRectangles::otherSideOf(measure, a.rect) > SortedFreeRectangles::otherSideOf(measure, b.rect));
+    }
+};
 
 } // namespace
 
@@ -29,18 +36,33 @@ void SortedFreeRectangles::catchUp(const QVector<BinRect>& freeList, const std::
                                            [](const BinRect& free, quint32 id) { return free.id < id; });
     if (firstNew == freeList.cend()) {
         measureRuns();
+        markMeasureEnds();
         return;
     }
     const size_t oldCount = m_entries.size();
     for (auto free = firstNew; free != freeList.cend(); ++free)
-        m_entries.push_back(Entry{measureOf(m_measure, *free), *free});
+        m_entries.push_back(Entry{measureOf(m_measure, *free), *free, 0});
     m_nextId = freeList.last().id + 1;
-    std::sort(m_entries.begin() + std::ptrdiff_t(oldCount), m_entries.end(), measuresLess);
+    const EntryOrder order{m_measure};
+    std::sort(m_entries.begin() + std::ptrdiff_t(oldCount), m_entries.end(), order);
     m_merged.clear();
     std::merge(m_entries.begin(), m_entries.begin() + std::ptrdiff_t(oldCount), m_entries.begin() + std::ptrdiff_t(oldCount),
-               m_entries.end(), std::back_inserter(m_merged), measuresLess);
+               m_entries.end(), std::back_inserter(m_merged), order);
     m_entries.swap(m_merged);
     measureRuns();
+    markMeasureEnds();
+}
+
+void SortedFreeRectangles::markMeasureEnds()
+{
+    if (m_measure != Width && m_measure != Height)
+        return;
+    quint32 end = quint32(m_entries.size());
+    for (size_t i = m_entries.size(); i-- > 0;) {
+        if (i + 1 < m_entries.size() && m_entries[i].measure != m_entries[i + 1].measure)
+            end = quint32(i + 1);
+        m_entries[i].measureEnd = end;
+    }
 }
 
 void SortedFreeRectangles::measureRuns()

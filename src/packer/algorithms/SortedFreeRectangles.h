@@ -9,7 +9,10 @@
 
 // The free rectangles of a bin in ascending order of one measure, so that a search for
 // a sprite's best positions can start where rectangles begin to fit it and stop where
-// their measure shows that none of the rest can beat what it has found.
+// their measure shows that none of the rest can beat what it has found. Where the
+// measure is the width or the height, rectangles of equal measure follow in descending
+// order of the other side: a search leaves a measure at the first rectangle too short
+// for the sprite. Most free rectangles are thin slivers.
 class SortedFreeRectangles
 {
 public:
@@ -26,6 +29,7 @@ public:
     {
         int measure;
         BinRect rect;
+        quint32 measureEnd; // the index one past the last entry of this measure
     };
 
     static int measureOf(Measure measure, const BinRect& rect)
@@ -43,6 +47,20 @@ public:
             return rect.width < rect.height ? rect.width : rect.height;
         }
         return 0;
+    }
+
+    // The side that orders rectangles of equal measure, in descending order; 0 where
+    // the measure is not a side.
+    static int otherSideOf(Measure measure, const BinRect& rect)
+    {
+        switch (measure) {
+        case Width:
+            return rect.height;
+        case Height:
+            return rect.width;
+        default:
+            return 0;
+        }
     }
 
     void reset(Measure measure);
@@ -72,6 +90,17 @@ public:
         }
         return last;
     }
+    // The entry after entry, before last, that a scan for a width x height rectangle
+    // needs to look at.
+    const Entry* next(const Entry* entry, const Entry* last, int width, int height) const
+    {
+        if (m_measure == Top)
+            return startsRun(entry + 1) ? firstThatMayHold(entry + 1, last, width, height) : entry + 1;
+        const int needed = m_measure == Width ? height : m_measure == Height ? width : 0;
+        if (otherSideOf(m_measure, entry->rect) >= needed)
+            return entry + 1;
+        return std::min(begin() + entry->measureEnd, last);
+    }
     const Entry* begin() const { return m_entries.data(); }
     const Entry* end() const { return m_entries.data() + m_entries.size(); }
 
@@ -84,6 +113,7 @@ private:
     };
     static constexpr size_t RunLength = 16;
     void measureRuns();
+    void markMeasureEnds();
 
     Measure m_measure = Width;
     std::vector<Entry> m_entries;
