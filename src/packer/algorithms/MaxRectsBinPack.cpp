@@ -888,26 +888,32 @@ void MaxRectsBinPack::placeRect(const BinRect& node)
     // lie beside the node, on the line of one of its sides, are gathered on the way: the
     // pruning and the offers look only at those.
     const int count = m_freeRectangles.size();
-    const int right = node.x + node.width;
-    const int bottom = node.y + node.height;
+    const int left = node.x;
+    const int top = node.y;
+    const int right = left + node.width;
+    const int bottom = top + node.height;
     m_besidePlaced.clear();
-    bool anySplit = false;
+    m_overlapping.clear();
+    // The scan only reads: the splits, which append to the list, follow it.
+    const BinRect* const freeList = m_freeRectangles.constData();
     for (int i = 0; i < count; ++i) {
-        const BinRect free = m_freeRectangles.at(i); // the split appends to the list
+        const BinRect& free = freeList[i];
         // Not short-circuited: one branch instead of four hard-to-predict ones.
-        const bool overlaps = (node.x < free.x + free.width) & (right > free.x) & (node.y < free.y + free.height)
-            & (bottom > free.y);
+        const int freeRight = free.x + free.width;
+        const int freeBottom = free.y + free.height;
+        const bool overlaps = (left < freeRight) & (right > free.x) & (top < freeBottom) & (bottom > free.y);
         if (overlaps) {
-            splitFreeNode(free, node);
-            m_freeAlive[free.id] = 0;
-            anySplit = true;
-        } else if ((free.y + free.height == node.y) | (free.y == bottom) | (free.x + free.width == node.x)
-                   | (free.x == right)) {
+            m_overlapping.push_back(free);
+        } else if ((freeBottom == top) | (free.y == bottom) | (freeRight == left) | (free.x == right)) {
             m_besidePlaced.push_back(free);
         }
     }
+    for (const BinRect& free : m_overlapping) {
+        splitFreeNode(free, node);
+        m_freeAlive[free.id] = 0;
+    }
     int survivors = count;
-    if (anySplit) {
+    if (!m_overlapping.empty()) {
         const auto oldEnd = m_freeRectangles.begin() + count;
         const auto kept = std::remove_if(m_freeRectangles.begin(), oldEnd,
                                          [this](const BinRect& free) { return m_freeAlive[free.id] == 0; });

@@ -234,4 +234,6 @@ private:
     // The old free rectangles beside the node placed last, on the line of one of its
     // sides: the only old ones that can share an edge with it or hold a piece of a split.
     std::vector<BinRect> m_besidePlaced;
+    // The free rectangles the node placed last overlaps, while placeRect() splits them.
+    std::vector<BinRect> m_overlapping;
 };
