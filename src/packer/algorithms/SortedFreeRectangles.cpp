@@ -1,7 +1,6 @@
 #include "SortedFreeRectangles.h"
 
 #include <algorithm>
-#include <iterator>
 
 namespace {
 
@@ -29,25 +28,30 @@ void SortedFreeRectangles::reset(Measure measure)
 
 void SortedFreeRectangles::catchUp(const QVector<BinRect>& freeList, const std::vector<quint8>& alive)
 {
-    m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(),
-                                   [&alive](const Entry& entry) { return alive[entry.rect.id] == 0; }),
-                    m_entries.end());
     const auto firstNew = std::lower_bound(freeList.cbegin(), freeList.cend(), m_nextId,
                                            [](const BinRect& free, quint32 id) { return free.id < id; });
-    if (firstNew == freeList.cend()) {
-        measureRuns();
-        markMeasureEnds();
-        return;
-    }
-    const size_t oldCount = m_entries.size();
+    m_fresh.clear();
     for (auto free = firstNew; free != freeList.cend(); ++free)
-        m_entries.push_back(Entry{measureOf(m_measure, *free), *free, 0});
-    m_nextId = freeList.last().id + 1;
+        m_fresh.push_back(Entry{measureOf(m_measure, *free), *free, 0});
+    if (!m_fresh.empty())
+        m_nextId = freeList.last().id + 1;
     const EntryOrder order{m_measure};
-    std::sort(m_entries.begin() + std::ptrdiff_t(oldCount), m_entries.end(), order);
-    m_merged.clear();
-    std::merge(m_entries.begin(), m_entries.begin() + std::ptrdiff_t(oldCount), m_entries.begin() + std::ptrdiff_t(oldCount),
-               m_entries.end(), std::back_inserter(m_merged), order);
+    std::sort(m_fresh.begin(), m_fresh.end(), order);
+    // One pass drops the entries gone and merges the new ones in; on a tie the older
+    // entry comes first.
+    m_merged.resize(m_entries.size() + m_fresh.size());
+    Entry* out = m_merged.data();
+    const Entry* fresh = m_fresh.data();
+    const Entry* const freshEnd = fresh + m_fresh.size();
+    for (const Entry& entry : m_entries) {
+        if (alive[entry.rect.id] == 0)
+            continue;
+        while (fresh != freshEnd && order(*fresh, entry))
+            *out++ = *fresh++;
+        *out++ = entry;
+    }
+    out = std::copy(fresh, freshEnd, out);
+    m_merged.resize(size_t(out - m_merged.data()));
     m_entries.swap(m_merged);
     measureRuns();
     markMeasureEnds();

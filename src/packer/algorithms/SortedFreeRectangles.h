@@ -117,7 +117,9 @@ private:
 
     Measure m_measure = Width;
     std::vector<Entry> m_entries;
-    std::vector<Entry> m_merged; // kept for its capacity
+    // Kept for their capacity: the entries a catch-up takes in, and its result.
+    std::vector<Entry> m_fresh;
+    std::vector<Entry> m_merged;
     std::vector<Run> m_runs;
     quint32 m_nextId = 0;
 };
