@@ -898,9 +898,9 @@ void MaxRectsBinPack::placeRect(const BinRect& node)
     const BinRect* const freeList = m_freeRectangles.constData();
     for (int i = 0; i < count; ++i) {
         const BinRect& free = freeList[i];
-        // Not short-circuited: one branch instead of four hard-to-predict ones.
         const int freeRight = free.x + free.width;
         const int freeBottom = free.y + free.height;
+        // Not short-circuited: one branch instead of four hard-to-predict ones.
         const bool overlaps = (left < freeRight) & (right > free.x) & (top < freeBottom) & (bottom > free.y);
         if (overlaps) {
             m_overlapping.push_back(free);
@@ -952,11 +952,8 @@ void MaxRectsBinPack::removeFreeAt(int index)
     m_freeRectangles.removeAt(index);
 }
 
-bool MaxRectsBinPack::splitFreeNode(const BinRect& free, const BinRect& used)
+void MaxRectsBinPack::splitFreeNode(const BinRect& free, const BinRect& used)
 {
-    if (used.x >= free.x + free.width || used.x + used.width <= free.x || used.y >= free.y + free.height
-        || used.y + used.height <= free.y)
-        return false;
     if (used.y > free.y) {
         BinRect above = free;
         above.height = used.y - free.y;
@@ -979,7 +976,6 @@ bool MaxRectsBinPack::splitFreeNode(const BinRect& free, const BinRect& used)
         right.width = free.x + free.width - (used.x + used.width);
         appendFree(right);
     }
-    return true;
 }
 
 void MaxRectsBinPack::pruneFreeList(int firstNew, const BinRect& placed)

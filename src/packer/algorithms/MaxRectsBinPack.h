@@ -188,7 +188,9 @@ private:
     bool isFreeRectAlive(quint32 id) const { return id < m_freeAlive.size() && m_freeAlive[id] != 0; }
     void appendFree(const BinRect& rect);
     void removeFreeAt(int index);
-    bool splitFreeNode(const BinRect& freeNode, const BinRect& usedNode);
+    // Appends the pieces of a free rectangle that the used node, which overlaps it,
+    // leaves free.
+    void splitFreeNode(const BinRect& freeNode, const BinRect& usedNode);
     // Removes free rectangles that lie inside others; rectangles from firstNew on are the
     // new pieces that placing the placed node split off.
     void pruneFreeList(int firstNew, const BinRect& placed);
