@@ -10,7 +10,10 @@
 #include "packer/algorithms/SortedFreeRectangles.h"
 #include "TestSprites.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
+
+#include <cmath>
 
 Q_DECLARE_METATYPE(BinRect)
 
@@ -36,6 +39,7 @@ private slots:
     void maxRectsIncrementalScoringMatchesFullScan_data();
     void maxRectsIncrementalScoringMatchesFullScan();
     void maxRectsStopWhenNotAllFitOnlyCutsFailingRuns();
+    void maxRectsMatchesFullScanOnRandomSets();
     void maxRectsSecondInsertContinuesLikeFullScan_data();
     void maxRectsSecondInsertContinuesLikeFullScan();
     void rectangleUnionCountsOverlapsOnce_data();
@@ -486,6 +490,47 @@ void TestLayoutAlgorithms::maxRectsIncrementalScoringMatchesFullScan()
     QVector<BinRect> actual;
     packer.insert(makeSprites(sizes), actual, heuristic);
     comparePlacements(actual, expected);
+}
+
+// Many small random sets in bins from roomy to too small, of varied shapes: the places
+// where the incremental scoring may skip work differ from set to set.
+void TestLayoutAlgorithms::maxRectsMatchesFullScanOnRandomSets()
+{
+    for (quint32 seed = 1; seed <= 60; ++seed) {
+        QRandomGenerator random{seed};
+        const int count = 40 + int(random.bounded(160));
+        const int maxSide = 4 + int(random.bounded(60));
+        QList<QSize> sizes;
+        qint64 area = 0;
+        for (int i = 0; i < count; ++i) {
+            const QSize size = !sizes.isEmpty() && random.bounded(6) == 0
+                ? sizes.at(int(random.bounded(sizes.size())))
+                : QSize(1 + int(random.bounded(maxSide)), 1 + int(random.bounded(maxSide)));
+            sizes.append(size);
+            area += qint64(size.width()) * size.height();
+        }
+        const double fill = 0.8 + random.bounded(0.35);
+        const double aspect = 0.4 + random.bounded(2.0);
+        const int width = std::max(maxSide, int(std::sqrt(double(area) / fill * aspect)));
+        const QSize bin(width, std::max(maxSide, int(double(area) / fill / width)));
+        for (int heuristic = MaxRectsBinPack::ShortSideFit; heuristic <= MaxRectsBinPack::ContactPoint; ++heuristic) {
+            for (const bool rotation : {false, true}) {
+                const QVector<BinRect> expected = fullScanPlacements(sizes, bin, heuristic, rotation);
+                MaxRectsBinPack packer;
+                packer.init(bin.width(), bin.height(), rotation);
+                QVector<BinRect> actual;
+                packer.insert(makeSprites(sizes), actual, heuristic);
+                const auto samePlace = [](const BinRect& a, const BinRect& b) {
+                    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height
+                        && a.rotated == b.rotated;
+                };
+                const bool same = actual.size() == expected.size()
+                    && std::equal(actual.cbegin(), actual.cend(), expected.cbegin(), samePlace);
+                QVERIFY2(same, qPrintable(QStringLiteral("set %1, heuristic %2, rotation %3")
+                                              .arg(seed).arg(heuristic).arg(rotation)));
+            }
+        }
+    }
 }
 
 void TestLayoutAlgorithms::maxRectsSecondInsertContinuesLikeFullScan_data()
