@@ -520,14 +520,10 @@ void TestLayoutAlgorithms::maxRectsMatchesFullScanOnRandomSets()
                 packer.init(bin.width(), bin.height(), rotation);
                 QVector<BinRect> actual;
                 packer.insert(makeSprites(sizes), actual, heuristic);
-                const auto samePlace = [](const BinRect& a, const BinRect& b) {
-                    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height
-                        && a.rotated == b.rotated;
-                };
-                const bool same = actual.size() == expected.size()
-                    && std::equal(actual.cbegin(), actual.cend(), expected.cbegin(), samePlace);
-                QVERIFY2(same, qPrintable(QStringLiteral("set %1, heuristic %2, rotation %3")
-                                              .arg(seed).arg(heuristic).arg(rotation)));
+                comparePlacements(actual, expected);
+                if (QTest::currentTestFailed())
+                    QFAIL(qPrintable(QStringLiteral("in set %1, heuristic %2, rotation %3")
+                                         .arg(seed).arg(heuristic).arg(rotation)));
             }
         }
     }

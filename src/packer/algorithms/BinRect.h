@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QVector>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <type_traits>
 
 // One rectangle of a bin (origin top-left); a placed rectangle's size is the sprite's
@@ -28,3 +30,10 @@ struct BinRect
 // Plain data whose defaults are all zero: containers may copy it as bytes and zero-fill new ones.
 static_assert(std::is_trivially_copyable<BinRect>::value, "BinRect is copied as bytes");
 Q_DECLARE_TYPEINFO(BinRect, Q_PRIMITIVE_TYPE);
+
+// In a list of free rectangles in ascending id order, the first whose id is at least id.
+inline QVector<BinRect>::const_iterator firstFreeFromId(const QVector<BinRect>& freeList, quint32 id)
+{
+    return std::lower_bound(freeList.cbegin(), freeList.cend(), id,
+                            [](const BinRect& free, quint32 value) { return free.id < value; });
+}

@@ -410,9 +410,7 @@ void MaxRectsBinPack::offerChanges(Groups& groups, const BinRect& placed, quint3
         }
     }
     // The new pieces close the list, which is in ascending id order.
-    const auto firstNew = std::lower_bound(m_freeRectangles.cbegin(), m_freeRectangles.cend(), firstNewId,
-                                           [](const BinRect& free, quint32 id) { return free.id < id; });
-    for (auto free = firstNew; free != m_freeRectangles.cend(); ++free)
+    for (auto free = firstFreeFromId(m_freeRectangles, firstNewId); free != m_freeRectangles.cend(); ++free)
         challengers.append(*free);
     // A sprite larger than every challenger in one direction fits none of them.
     int widest = 0;
@@ -815,8 +813,7 @@ void MaxRectsBinPack::rescoreTouched(Groups& groups, Ranking& ranking)
 
 const BinRect& MaxRectsBinPack::liveFreeRect(quint32 id) const
 {
-    const auto found = std::lower_bound(m_freeRectangles.cbegin(), m_freeRectangles.cend(), id,
-                                        [](const BinRect& free, quint32 id) { return free.id < id; });
+    const auto found = firstFreeFromId(m_freeRectangles, id);
     Q_ASSERT(found != m_freeRectangles.cend() && found->id == id);
     return *found;
 }

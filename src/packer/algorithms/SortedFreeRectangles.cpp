@@ -28,10 +28,8 @@ void SortedFreeRectangles::reset(Measure measure)
 
 void SortedFreeRectangles::catchUp(const QVector<BinRect>& freeList, const std::vector<quint8>& alive)
 {
-    const auto firstNew = std::lower_bound(freeList.cbegin(), freeList.cend(), m_nextId,
-                                           [](const BinRect& free, quint32 id) { return free.id < id; });
     m_fresh.clear();
-    for (auto free = firstNew; free != freeList.cend(); ++free)
+    for (auto free = firstFreeFromId(freeList, m_nextId); free != freeList.cend(); ++free)
         m_fresh.push_back(Entry{measureOf(m_measure, *free), *free, 0});
     if (!m_fresh.empty())
         m_nextId = freeList.last().id + 1;
