@@ -60,3 +60,15 @@ ContactEdgeIndex::Cover ContactEdgeIndex::coverOf(int coordinate, int from, int 
     cover.gapAfter = nextCovered - reached;
     return cover;
 }
+
+void ContactEdgeIndex::collectPieces(int coordinate, int from, int to, std::vector<Piece>& pieces) const
+{
+    pieces.clear();
+    if (coordinate < 0 || size_t(coordinate) >= m_edges.size())
+        return;
+    for (const Interval& edge : m_edges[size_t(coordinate)]) {
+        if (edge.to <= from || to <= edge.from)
+            continue;
+        pieces.push_back(Piece{std::max(edge.from, from) - from, std::min(edge.to, to) - from});
+    }
+}

@@ -33,6 +33,23 @@ public:
     };
     Cover coverOf(int coordinate, int from, int to) const;
 
+    // The edges at a coordinate that overlap [from, to], clipped to it and measured from
+    // `from`: what a side starting at `from` has covered over any length follows.
+    struct Piece
+    {
+        int from;
+        int to;
+    };
+    void collectPieces(int coordinate, int from, int to, std::vector<Piece>& pieces) const;
+    // The length of [0, length] that the pieces cover.
+    static int coveredOf(const std::vector<Piece>& pieces, int length)
+    {
+        int covered = 0;
+        for (const Piece& piece : pieces)
+            covered += std::max(0, std::min(piece.to, length) - piece.from);
+        return covered;
+    }
+
 private:
     struct Interval
     {

@@ -2,6 +2,7 @@
 
 #include "RectangleUnion.h"
 #include "SizeFrontier.h"
+#include "SpriteSizeTree.h"
 
 #include <QHash>
 
@@ -216,7 +217,192 @@ void MaxRectsBinPack::insert(const QVector<QSize>& sizes, QVector<BinRect>& dest
 {
     destination.clear();
     destination.reserve(sizes.size());
-    withHeuristic(heuristic, [&](auto chosen) { insertWith<decltype(chosen)::value>(sizes, destination); });
+    const bool allHaveArea = std::all_of(sizes.cbegin(), sizes.cend(),
+                                         [](const QSize& size) { return size.width() > 0 && size.height() > 0; });
+    withHeuristic(heuristic, [&](auto chosen) {
+        constexpr int chosenHeuristic = decltype(chosen)::value;
+        // The size tree's bounds hold for sizes with an area; sprites without one take
+        // the search by size.
+        if (allHaveArea)
+            insertBySizeTree<chosenHeuristic>(sizes, destination);
+        else
+            insertWith<chosenHeuristic>(sizes, destination);
+    });
+}
+
+// The best position of all is the best, over the free rectangles, of each rectangle's
+// best sprite size. A free rectangle never changes while it lives, and the sizes only go
+// or pass the tie to a later sprite, so a rectangle's best only gets worse: a queue of
+// the rectangles by their best when last looked at needs to look again only at the
+// rectangle on top, until the one on top is still what it was. (Contact scores also
+// grow where a placement touches a rectangle; that rectangle is looked at again at once.)
+template<int heuristic>
+void MaxRectsBinPack::insertBySizeTree(const QVector<QSize>& sizes, QVector<BinRect>& destination)
+{
+    m_tracksContacts = heuristic == ContactPoint;
+    // Contact scores grow where a placement touches a free rectangle: it is then looked
+    // at again, and its older entry in the queue is passed over.
+    std::fill(m_touchedAt.begin(), m_touchedAt.end(), 0);
+    std::vector<int> widths;
+    std::vector<int> heights;
+    std::vector<int> firstSprites;
+    std::vector<QVector<int>> spritesOfSize;
+    QHash<quint64, int> sizeIndex;
+    for (int i = 0; i < sizes.size(); ++i) {
+        const QSize size = sizes.at(i);
+        const quint64 key = (quint64(quint32(size.width())) << 32) | quint32(size.height());
+        auto found = sizeIndex.find(key);
+        if (found == sizeIndex.end()) {
+            found = sizeIndex.insert(key, int(widths.size()));
+            widths.push_back(size.width());
+            heights.push_back(size.height());
+            firstSprites.push_back(i);
+            spritesOfSize.emplace_back();
+        }
+        spritesOfSize[size_t(found.value())].append(i);
+    }
+    SpriteSizeTree tree;
+    tree.build(widths, heights, firstSprites);
+    std::vector<int> placedOfSize(widths.size(), 0);
+
+    std::vector<RectChoice> queue;
+    const auto later = [](const RectChoice& a, const RectChoice& b) { return b.isBetterThan(a); };
+    const auto enqueue = [&](const BinRect& free) {
+        RectChoice choice = bestChoiceIn<heuristic>(tree, free);
+        if (choice.size < 0)
+            return;
+        choice.version = m_touchedAt[free.id];
+        queue.push_back(choice);
+        std::push_heap(queue.begin(), queue.end(), later);
+    };
+    for (const BinRect& free : qAsConst(m_freeRectangles))
+        enqueue(free);
+
+    qint64 remainingArea = 0;
+    for (const QSize& size : sizes)
+        remainingArea += qint64(size.width()) * size.height();
+    const int fitCheckStep = std::max(1, sizes.size() / FitChecksEvery);
+    int nextFitCheck = m_stopWhenNotAllFit ? sizes.size() / FitChecksFrom : INT_MAX;
+
+    while (destination.size() < sizes.size() && !queue.empty()) {
+        if (m_cancel && m_cancel->load(std::memory_order_relaxed))
+            return;
+        if (destination.size() >= nextFitCheck) {
+            SizeFrontier frontier(m_allowRotation);
+            for (size_t size = 0; size < widths.size(); ++size) {
+                if (!tree.isRetired(int(size)))
+                    frontier.add(widths[size], heights[size]);
+            }
+            if (cannotPlaceAll(frontier, remainingArea))
+                return;
+            nextFitCheck += fitCheckStep;
+        }
+        std::pop_heap(queue.begin(), queue.end(), later);
+        const RectChoice choice = queue.back();
+        queue.pop_back();
+        const quint32 freeId = choice.place >> 1;
+        if (!isFreeRectAlive(freeId) || choice.version != m_touchedAt[freeId])
+            continue;
+        if (tree.isRetired(choice.size) || tree.spriteOf(choice.size) != choice.sprite) {
+            enqueue(liveFreeRect(freeId));
+            continue;
+        }
+        const bool rotated = (choice.place & 1) != 0;
+        const int width = widths[size_t(choice.size)];
+        const int height = heights[size_t(choice.size)];
+        const BinRect& free = liveFreeRect(freeId);
+        const BinRect node{free.x, free.y, rotated ? height : width, rotated ? width : height, rotated, freeId};
+        const quint32 firstNewId = m_nextFreeId;
+        placeRect(node);
+        destination.append(node);
+        remainingArea -= qint64(node.width) * node.height;
+        const QVector<int>& sprites = spritesOfSize[size_t(choice.size)];
+        int& placed = placedOfSize[size_t(choice.size)];
+        if (++placed == sprites.size())
+            tree.retire(choice.size);
+        else
+            tree.setSprite(choice.size, sprites.at(placed));
+        if (heuristic == ContactPoint) {
+            // An old rectangle that shares an edge with the node lies beside it.
+            for (const BinRect& free : m_besidePlaced) {
+                if (sharesEdge(free, node)) {
+                    ++m_touchedAt[free.id];
+                    enqueue(free);
+                }
+            }
+        }
+        for (auto free = firstFreeFromId(m_freeRectangles, firstNewId); free != m_freeRectangles.cend(); ++free)
+            enqueue(*free);
+    }
+}
+
+template<int heuristic>
+MaxRectsBinPack::RectChoice MaxRectsBinPack::bestChoiceIn(const SpriteSizeTree& tree, const BinRect& free) const
+{
+    if (heuristic == ContactPoint) {
+        const int right = free.x + free.width;
+        const int bottom = free.y + free.height;
+        m_byRight.collectPieces(free.x, free.y, bottom, m_freeSides.left);
+        m_byBottom.collectPieces(free.y, free.x, right, m_freeSides.top);
+        m_byLeft.collectPieces(right, free.y, bottom, m_freeSides.right);
+        m_byTop.collectPieces(bottom, free.x, right, m_freeSides.bottom);
+    }
+    // Upright first: a turned position that only ties with it loses, as in a full scan.
+    SpriteSizeTree::Best best;
+    improveWith<heuristic>(tree, free, false, best);
+    quint32 place = free.id << 1;
+    if (m_allowRotation) {
+        const SpriteSizeTree::Best upright = best;
+        improveWith<heuristic>(tree, free, true, best);
+        if (best.scores != upright.scores || best.sprite != upright.sprite)
+            place |= 1;
+    }
+    return RectChoice{best.scores, best.sprite, place, best.size, 0};
+}
+
+// What contactPointScore() gives, from the edges along the sides of the free rectangle
+// that bestChoiceIn() collected.
+int MaxRectsBinPack::contactAlongSides(const BinRect& free, int width, int height) const
+{
+    int contact = 0;
+    if (free.x == 0 || free.x + width == m_binWidth)
+        contact += height;
+    if (free.y == 0 || free.y + height == m_binHeight)
+        contact += width;
+    contact += ContactEdgeIndex::coveredOf(m_freeSides.left, height) + ContactEdgeIndex::coveredOf(m_freeSides.top, width);
+    if (width == free.width)
+        contact += ContactEdgeIndex::coveredOf(m_freeSides.right, height);
+    if (height == free.height)
+        contact += ContactEdgeIndex::coveredOf(m_freeSides.bottom, width);
+    return contact;
+}
+
+// A turned sprite is looked up by its own width and height: its node's width is the
+// sprite's height.
+template<int heuristic>
+void MaxRectsBinPack::improveWith(const SpriteSizeTree& tree, const BinRect& free, bool rotated,
+                                  SpriteSizeTree::Best& best) const
+{
+    const auto scoreOfNode = [this, &free](int nodeWidth, int nodeHeight) {
+        if (heuristic == ContactPoint)
+            return packScores(-contactAlongSides(free, nodeWidth, nodeHeight), INT_MAX);
+        return scored<heuristic>(free, nodeWidth, nodeHeight, false).scores;
+    };
+    const auto score = [&scoreOfNode, rotated](int width, int height) {
+        return rotated ? scoreOfNode(height, width) : scoreOfNode(width, height);
+    };
+    // Every score but the bottom-left one falls as the node grows (a contact can only
+    // grow with the side it lies along); the bottom-left one grows with the node's
+    // height alone.
+    const auto bound = [&free, &scoreOfNode, rotated](int minWidth, int maxWidth, int minHeight, int maxHeight) {
+        if (heuristic == BottomLeft)
+            return packScores(free.y + (rotated ? minWidth : minHeight), free.x);
+        return rotated ? scoreOfNode(maxHeight, maxWidth) : scoreOfNode(maxWidth, maxHeight);
+    };
+    if (rotated)
+        tree.improve(free.height, free.width, best, bound, score);
+    else
+        tree.improve(free.width, free.height, best, bound, score);
 }
 
 template<int heuristic>
@@ -241,7 +427,10 @@ void MaxRectsBinPack::insertWith(const QVector<QSize>& sizes, QVector<BinRect>& 
         if (m_cancel && m_cancel->load(std::memory_order_relaxed))
             return;
         if (destination.size() >= nextFitCheck) {
-            if (cannotPlaceAll(groups, remainingArea))
+            SizeFrontier frontier(m_allowRotation);
+            for (const Ranking& ranking : groups.active)
+                frontier.add(ranking.width, ranking.height);
+            if (cannotPlaceAll(frontier, remainingArea))
                 return;
             nextFitCheck += fitCheckStep;
         }
@@ -266,13 +455,10 @@ void MaxRectsBinPack::insertWith(const QVector<QSize>& sizes, QVector<BinRect>& 
 // Each sprite left will lie inside a free rectangle of today that holds it, as free space
 // only shrinks; so the sprites left need no more room than the free rectangles that hold
 // any of them cover together. Space that only other free rectangles cover is lost.
-bool MaxRectsBinPack::cannotPlaceAll(const Groups& groups, qint64 remainingArea)
+bool MaxRectsBinPack::cannotPlaceAll(SizeFrontier& frontier, qint64 remainingArea)
 {
     if (m_hasDegenerateNodes)
         return false;
-    SizeFrontier frontier(m_allowRotation);
-    for (const Ranking& ranking : groups.active)
-        frontier.add(ranking.width, ranking.height);
     frontier.finish();
     m_fittingFree.clear();
     qint64 freeArea = qint64(m_binWidth) * m_binHeight;

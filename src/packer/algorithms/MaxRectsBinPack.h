@@ -4,6 +4,7 @@
 #include "ContactEdgeIndex.h"
 #include "SideLengthMarks.h"
 #include "SortedFreeRectangles.h"
+#include "SpriteSizeTree.h"
 #include "packer/sprites/Sprite.h"
 
 #include <QList>
@@ -17,6 +18,8 @@
 
 // The state of one bin of the maximal-rectangles method: the placed rectangles, every
 // maximal free rectangle, and edge indexes of the placed ones for contact scoring.
+class SizeFrontier;
+
 class MaxRectsBinPack
 {
 public:
@@ -71,6 +74,23 @@ private:
         }
     };
 
+    // The best sprite size for one free rectangle when it was last looked at: the order
+    // of a full scan, over all rectangles, ranks these by scores, then sprite, then place.
+    struct RectChoice
+    {
+        quint64 scores;
+        int sprite;
+        quint32 place; // as a Candidate's
+        int size; // -1 when no size fits
+        quint32 version; // for contact scores: how often the rectangle was touched before
+
+        bool isBetterThan(const RectChoice& other) const
+        {
+            return scores < other.scores || (scores == other.scores && sprite < other.sprite)
+                || (scores == other.scores && sprite == other.sprite && place < other.place);
+        }
+    };
+
     class CandidateList;
     struct Group;
     struct Ranking;
@@ -78,6 +98,15 @@ private:
 
     template<int heuristic>
     void insertWith(const QVector<QSize>& sizes, QVector<BinRect>& destination);
+    // The same, for scores that do not change while a free rectangle lives: each
+    // rectangle finds its best size in a tree of the sizes.
+    template<int heuristic>
+    void insertBySizeTree(const QVector<QSize>& sizes, QVector<BinRect>& destination);
+    template<int heuristic>
+    RectChoice bestChoiceIn(const SpriteSizeTree& tree, const BinRect& free) const;
+    int contactAlongSides(const BinRect& free, int width, int height) const;
+    template<int heuristic>
+    void improveWith(const SpriteSizeTree& tree, const BinRect& free, bool rotated, SpriteSizeTree::Best& best) const;
     template<int heuristic>
     void startGroups(const QVector<QSize>& sizes, Groups& groups);
     // The slot of the group whose best candidate is best of all; -1 when nothing fits.
@@ -194,9 +223,9 @@ private:
     // Removes free rectangles that lie inside others; rectangles from firstNew on are the
     // new pieces that placing the placed node split off.
     void pruneFreeList(int firstNew, const BinRect& placed);
-    // Whether the sprites of the groups, remainingArea in all, can be shown not to fit
-    // into the free space any more.
-    bool cannotPlaceAll(const Groups& groups, qint64 remainingArea);
+    // Whether the sprites left, of the sizes in the frontier and remainingArea in all, can
+    // be shown not to fit into the free space any more.
+    bool cannotPlaceAll(SizeFrontier& frontier, qint64 remainingArea);
 
     int m_binWidth = 0;
     int m_binHeight = 0;
@@ -236,6 +265,15 @@ private:
     // The old free rectangles beside the node placed last, on the line of one of its
     // sides: the only old ones that can share an edge with it or hold a piece of a split.
     std::vector<BinRect> m_besidePlaced;
+    // The edges along each side of the free rectangle whose best size is sought.
+    struct FreeSides
+    {
+        std::vector<ContactEdgeIndex::Piece> left;
+        std::vector<ContactEdgeIndex::Piece> top;
+        std::vector<ContactEdgeIndex::Piece> right;
+        std::vector<ContactEdgeIndex::Piece> bottom;
+    };
+    mutable FreeSides m_freeSides;
     // The free rectangles the node placed last overlaps, while placeRect() splits them.
     std::vector<BinRect> m_overlapping;
 };
