@@ -76,6 +76,7 @@ void MaxRectsBinPack::init(int width, int height, bool allowRotation)
     m_touchedAt.assign(1, 0);
     m_lastOfferedAt.assign(1, 0);
     m_nextFreeId = 1;
+    m_bands.reset(width, height);
     appendFree(BinRect{0, 0, width, height, false});
 }
 
@@ -1068,7 +1069,7 @@ void MaxRectsBinPack::placeRect(const BinRect& node)
 {
     // Split pieces are appended behind the old rectangles; the split ones then leave the
     // list in one pass, so the list stays in ascending id order. The old rectangles that
-    // lie beside the node, on the line of one of its sides, are gathered on the way: the
+    // lie beside the node, touching one of its sides, are gathered on the way: the
     // pruning and the offers look only at those.
     const int count = m_freeRectangles.size();
     const int left = node.x;
@@ -1077,19 +1078,23 @@ void MaxRectsBinPack::placeRect(const BinRect& node)
     const int bottom = top + node.height;
     m_besidePlaced.clear();
     m_overlapping.clear();
-    // The scan only reads: the splits, which append to the list, follow it.
-    const BinRect* const freeList = m_freeRectangles.constData();
-    for (int i = 0; i < count; ++i) {
-        const BinRect& free = freeList[i];
+    m_nearPlaced.clear();
+    // Only rectangles that touch the node can overlap it or lie beside it; an empty node
+    // may lie inside a rectangle it does not touch.
+    if (node.width > 0 && node.height > 0)
+        m_bands.collect(left, top, right, bottom, m_freeAlive, m_nearPlaced);
+    else
+        m_nearPlaced.assign(m_freeRectangles.cbegin(), m_freeRectangles.cend());
+    // In id order, the list's: the pieces of a split are appended in that order.
+    std::sort(m_nearPlaced.begin(), m_nearPlaced.end(), [](const BinRect& a, const BinRect& b) { return a.id < b.id; });
+    for (const BinRect& free : m_nearPlaced) {
         const int freeRight = free.x + free.width;
         const int freeBottom = free.y + free.height;
-        // Not short-circuited: one branch instead of four hard-to-predict ones.
-        const bool overlaps = (left < freeRight) & (right > free.x) & (top < freeBottom) & (bottom > free.y);
-        if (overlaps) {
+        const bool overlaps = left < freeRight && right > free.x && top < freeBottom && bottom > free.y;
+        if (overlaps)
             m_overlapping.push_back(free);
-        } else if ((freeBottom == top) | (free.y == bottom) | (freeRight == left) | (free.x == right)) {
+        else if (freeBottom == top || free.y == bottom || freeRight == left || free.x == right)
             m_besidePlaced.push_back(free);
-        }
     }
     for (const BinRect& free : m_overlapping) {
         splitFreeNode(free, node);
@@ -1098,7 +1103,8 @@ void MaxRectsBinPack::placeRect(const BinRect& node)
     int survivors = count;
     if (!m_overlapping.empty()) {
         const auto oldEnd = m_freeRectangles.begin() + count;
-        const auto kept = std::remove_if(m_freeRectangles.begin(), oldEnd,
+        const auto firstGone = firstFreeFromId(m_freeRectangles, m_overlapping.front().id);
+        const auto kept = std::remove_if(m_freeRectangles.begin() + (firstGone - m_freeRectangles.cbegin()), oldEnd,
                                          [this](const BinRect& free) { return m_freeAlive[free.id] == 0; });
         survivors = int(kept - m_freeRectangles.begin());
         m_freeRectangles.erase(kept, oldEnd);
@@ -1127,6 +1133,7 @@ void MaxRectsBinPack::appendFree(const BinRect& rect)
         m_lastOfferedAt.resize(m_freeAlive.size(), 0);
     }
     m_freeAlive[free.id] = 1;
+    m_bands.add(free);
 }
 
 void MaxRectsBinPack::removeFreeAt(int index)

@@ -2,6 +2,7 @@
 
 #include "BinRect.h"
 #include "ContactEdgeIndex.h"
+#include "FreeRectangleBands.h"
 #include "SideLengthMarks.h"
 #include "SortedFreeRectangles.h"
 #include "SpriteSizeTree.h"
@@ -262,8 +263,12 @@ private:
     bool m_stopWhenNotAllFit = false;
     // The free rectangles that hold some sprite left, while cannotPlaceAll() looks.
     std::vector<BinRect> m_fittingFree;
-    // The old free rectangles beside the node placed last, on the line of one of its
-    // sides: the only old ones that can share an edge with it or hold a piece of a split.
+    // The free rectangles by where they lie, for finding those a placement touches.
+    FreeRectangleBands m_bands;
+    // The free rectangles that touch or overlap the node placed last, in id order.
+    std::vector<BinRect> m_nearPlaced;
+    // The old free rectangles beside the node placed last, touching one of its sides:
+    // the only old ones that can share an edge with it or hold a piece of a split.
     std::vector<BinRect> m_besidePlaced;
     // The edges along each side of the free rectangle whose best size is sought.
     struct FreeSides

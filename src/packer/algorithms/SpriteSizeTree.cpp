@@ -49,6 +49,13 @@ int SpriteSizeTree::buildNode(int first, int last, int parent, bool byWidth)
     return index;
 }
 
+void SpriteSizeTree::setSprite(int size, int sprite)
+{
+    const int pointIndex = m_pointOfSize[size_t(size)];
+    m_points[size_t(pointIndex)].sprite = sprite;
+    updateMinSprites(pointIndex);
+}
+
 void SpriteSizeTree::retire(int size)
 {
     const int pointIndex = m_pointOfSize[size_t(size)];
@@ -58,4 +65,23 @@ void SpriteSizeTree::retire(int size)
     point.retired = true;
     for (int node = m_leafOfPoint[size_t(pointIndex)]; node >= 0; node = m_nodes[size_t(node)].parent)
         --m_nodes[size_t(node)].active;
+    updateMinSprites(pointIndex);
+}
+
+// Ties between sizes of equal scores go to the lower sprite index, so a node whose sizes
+// have all moved on to later sprites can be passed over on a tie.
+void SpriteSizeTree::updateMinSprites(int pointIndex)
+{
+    int index = m_leafOfPoint[size_t(pointIndex)];
+    Node& leaf = m_nodes[size_t(index)];
+    leaf.minSprite = INT_MAX;
+    for (int i = leaf.first; i < leaf.last; ++i) {
+        const Point& point = m_points[size_t(i)];
+        if (!point.retired)
+            leaf.minSprite = std::min(leaf.minSprite, point.sprite);
+    }
+    for (index = leaf.parent; index >= 0; index = m_nodes[size_t(index)].parent) {
+        Node& node = m_nodes[size_t(index)];
+        node.minSprite = std::min(m_nodes[size_t(node.low)].minSprite, m_nodes[size_t(node.high)].minSprite);
+    }
 }

@@ -29,7 +29,7 @@ public:
     // sprites[i] is the lowest sprite index of size i.
     void build(const std::vector<int>& widths, const std::vector<int>& heights, const std::vector<int>& sprites);
     // The size's lowest unplaced sprite is now sprite; it only ever grows.
-    void setSprite(int size, int sprite) { m_points[size_t(m_pointOfSize[size_t(size)])].sprite = sprite; }
+    void setSprite(int size, int sprite);
     // No sprite of the size is left to place.
     void retire(int size);
     bool isRetired(int size) const { return m_points[size_t(m_pointOfSize[size_t(size)])].retired; }
@@ -63,11 +63,13 @@ private:
         int high;
         int parent;
         int active; // sizes not retired
-        int minSprite; // no greater than the sprite of each of its sizes
+        int minSprite; // of its sizes not retired
     };
     static constexpr int LeafSize = 8;
 
     int buildNode(int first, int last, int parent, bool byWidth);
+    // Brings the least sprite index of the point's leaf and of the nodes above it up to date.
+    void updateMinSprites(int pointIndex);
 
     std::vector<Point> m_points;
     std::vector<Node> m_nodes;
