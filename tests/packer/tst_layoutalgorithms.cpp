@@ -3,11 +3,11 @@
 #include "packer/algorithms/AlgorithmMaxRects.h"
 #include "packer/algorithms/AlgorithmRegistry.h"
 #include "packer/algorithms/ContactEdgeIndex.h"
+#include "packer/algorithms/FreeRectangleBands.h"
 #include "packer/algorithms/HeuristicBatch.h"
 #include "packer/algorithms/MaxRectsBinPack.h"
 #include "packer/algorithms/RectangleUnion.h"
 #include "packer/algorithms/SizeFrontier.h"
-#include "packer/algorithms/SortedFreeRectangles.h"
 #include "TestSprites.h"
 
 #include <QRandomGenerator>
@@ -40,15 +40,16 @@ private slots:
     void maxRectsIncrementalScoringMatchesFullScan();
     void maxRectsStopWhenNotAllFitOnlyCutsFailingRuns();
     void maxRectsMatchesFullScanOnRandomSets();
+    void maxRectsMatchesFullScanWithSizesWithoutArea();
     void maxRectsSecondInsertContinuesLikeFullScan_data();
     void maxRectsSecondInsertContinuesLikeFullScan();
     void rectangleUnionCountsOverlapsOnce_data();
     void rectangleUnionCountsOverlapsOnce();
     void rectangleUnionMatchesACountOfCoveredCells();
     void sizeFrontierAgreesWithTryingEverySize();
-    void sortedFreeRectanglesFollowTheFreeList();
-    void contactCoverFromCorner_data();
-    void contactCoverFromCorner();
+    void freeRectangleBandsFindWhatTouchesAnArea();
+    void contactPiecesMeasureLikeTheIndex_data();
+    void contactPiecesMeasureLikeTheIndex();
     void aliasesTravelWithTheirSprite();
     void basicRows();
     void basicWideSpriteSkipped();
@@ -459,6 +460,25 @@ void comparePlacements(const QVector<BinRect>& actual, const QVector<BinRect>& e
     }
 }
 
+// Lays the sizes out by every heuristic, with and without rotation, and compares each
+// layout with the full scan's; a failure names the set.
+void compareEveryHeuristicWithFullScan(const QList<QSize>& sizes, const QSize& bin, quint32 set)
+{
+    for (int heuristic = MaxRectsBinPack::ShortSideFit; heuristic <= MaxRectsBinPack::ContactPoint; ++heuristic) {
+        for (const bool rotation : {false, true}) {
+            const QVector<BinRect> expected = fullScanPlacements(sizes, bin, heuristic, rotation);
+            MaxRectsBinPack packer;
+            packer.init(bin.width(), bin.height(), rotation);
+            QVector<BinRect> actual;
+            packer.insert(sizes.toVector(), actual, heuristic);
+            comparePlacements(actual, expected);
+            if (QTest::currentTestFailed())
+                QFAIL(qPrintable(QStringLiteral("in set %1, heuristic %2, rotation %3")
+                                     .arg(set).arg(heuristic).arg(rotation)));
+        }
+    }
+}
+
 } // namespace
 
 void TestLayoutAlgorithms::maxRectsIncrementalScoringMatchesFullScan_data()
@@ -513,19 +533,28 @@ void TestLayoutAlgorithms::maxRectsMatchesFullScanOnRandomSets()
         const double aspect = 0.4 + random.bounded(2.0);
         const int width = std::max(maxSide, int(std::sqrt(double(area) / fill * aspect)));
         const QSize bin(width, std::max(maxSide, int(double(area) / fill / width)));
-        for (int heuristic = MaxRectsBinPack::ShortSideFit; heuristic <= MaxRectsBinPack::ContactPoint; ++heuristic) {
-            for (const bool rotation : {false, true}) {
-                const QVector<BinRect> expected = fullScanPlacements(sizes, bin, heuristic, rotation);
-                MaxRectsBinPack packer;
-                packer.init(bin.width(), bin.height(), rotation);
-                QVector<BinRect> actual;
-                packer.insert(makeSprites(sizes), actual, heuristic);
-                comparePlacements(actual, expected);
-                if (QTest::currentTestFailed())
-                    QFAIL(qPrintable(QStringLiteral("in set %1, heuristic %2, rotation %3")
-                                         .arg(seed).arg(heuristic).arg(rotation)));
-            }
+        compareEveryHeuristicWithFullScan(sizes, bin, seed);
+        if (QTest::currentTestFailed())
+            return;
+    }
+}
+
+// Sprites that failed to load, or are empty, have sizes with no area (even -1 x -1);
+// they still go where a full scan puts them, also among sprites with an area.
+void TestLayoutAlgorithms::maxRectsMatchesFullScanWithSizesWithoutArea()
+{
+    const QSize withoutArea[] = {QSize(0, 0), QSize(-1, -1), QSize(0, 7), QSize(9, 0)};
+    for (quint32 seed = 1; seed <= 40; ++seed) {
+        QRandomGenerator random{seed};
+        QList<QSize> sizes;
+        for (int i = 0; i < 60; ++i) {
+            sizes.append(random.bounded(5) == 0 ? withoutArea[random.bounded(4)]
+                                                : QSize(1 + int(random.bounded(30)), 1 + int(random.bounded(30))));
         }
+        const QSize bin(60 + int(random.bounded(150)), 60 + int(random.bounded(150)));
+        compareEveryHeuristicWithFullScan(sizes, bin, seed);
+        if (QTest::currentTestFailed())
+            return;
     }
 }
 
@@ -678,110 +707,75 @@ void TestLayoutAlgorithms::sizeFrontierAgreesWithTryingEverySize()
     QVERIFY(!none.fitsSome(100, 100));
 }
 
-void TestLayoutAlgorithms::sortedFreeRectanglesFollowTheFreeList()
+void TestLayoutAlgorithms::freeRectangleBandsFindWhatTouchesAnArea()
 {
-    const auto widths = [](const SortedFreeRectangles& sorted) {
-        QList<int> measures;
-        for (const SortedFreeRectangles::Entry* entry = sorted.begin(); entry != sorted.end(); ++entry)
-            measures.append(entry->measure);
-        return measures;
-    };
-    std::vector<quint8> alive(8, 1);
-    QVector<BinRect> freeList = {BinRect{0, 0, 30, 5, false, 1}, BinRect{0, 0, 10, 5, false, 2},
-                                 BinRect{0, 0, 20, 5, false, 3}};
-    SortedFreeRectangles sorted;
-    sorted.reset(SortedFreeRectangles::Width);
-    sorted.catchUp(freeList, alive);
-    QCOMPARE(widths(sorted), QList<int>({10, 20, 30}));
-    // One goes, two come, and a catch-up with nothing new changes nothing.
-    alive[3] = 0;
-    freeList.removeAt(2);
-    freeList.append({BinRect{0, 0, 25, 5, false, 4}, BinRect{0, 0, 5, 5, false, 6}});
-    sorted.catchUp(freeList, alive);
-    sorted.catchUp(freeList, alive);
-    QCOMPARE(widths(sorted), QList<int>({5, 10, 25, 30}));
-    QCOMPARE(sorted.firstAtLeast(11)->rect.id, 4u);
-    QCOMPARE(sorted.firstAtLeast(31), sorted.end());
-
-    // In the order by top edge a scan passes over runs of rectangles too small for it.
-    QVector<BinRect> slivers;
-    for (quint32 id = 1; id <= 40; ++id)
-        slivers.append(BinRect{0, int(id), id == 37 ? 50 : 5, id == 37 ? 60 : 2, false, id});
-    std::vector<quint8> allAlive(64, 1);
-    SortedFreeRectangles byTop;
-    byTop.reset(SortedFreeRectangles::Top);
-    byTop.catchUp(slivers, allAlive);
-    const SortedFreeRectangles::Entry* holder = byTop.firstThatMayHold(byTop.begin(), byTop.end(), 40, 40);
-    QVERIFY(holder > byTop.begin() && holder <= byTop.begin() + 36);
-    QVERIFY(std::none_of(byTop.begin(), holder, [](const SortedFreeRectangles::Entry& e) { return e.rect.id == 37; }));
-    QCOMPARE(byTop.firstThatMayHold(byTop.begin(), byTop.end(), 51, 1), byTop.end());
-    QCOMPARE(byTop.firstThatMayHold(byTop.begin(), byTop.end(), 5, 2), byTop.begin());
-
-    // Rectangles of equal width follow from the tallest down, so that a scan leaves a
-    // width at the first one too short for the sprite; a catch-up that drops one keeps
-    // the scan's way through the rest right.
-    const auto scanFor = [](const SortedFreeRectangles& sorted, int width, int height) {
-        QList<quint32> read;
-        for (const SortedFreeRectangles::Entry* entry = sorted.firstAtLeast(width); entry != sorted.end();
-             entry = sorted.next(entry, sorted.end(), width, height))
-            read.append(entry->rect.id);
-        return read;
-    };
-    QVector<BinRect> sameWidths = {BinRect{0, 0, 10, 4, false, 1}, BinRect{0, 0, 10, 30, false, 2},
-                                   BinRect{0, 0, 12, 2, false, 3}, BinRect{0, 0, 10, 12, false, 4},
-                                   BinRect{0, 0, 10, 3, false, 5}};
-    SortedFreeRectangles byWidth;
-    byWidth.reset(SortedFreeRectangles::Width);
-    byWidth.catchUp(sameWidths, allAlive);
-    QCOMPARE(scanFor(byWidth, 10, 20), QList<quint32>({2, 4, 3}));
-    QCOMPARE(scanFor(byWidth, 10, 4), QList<quint32>({2, 4, 1, 5, 3}));
-    allAlive[4] = 0;
-    sameWidths.removeAt(3);
-    byWidth.catchUp(sameWidths, allAlive);
-    QCOMPARE(scanFor(byWidth, 10, 20), QList<quint32>({2, 1, 3}));
-    QCOMPARE(scanFor(byWidth, 11, 1), QList<quint32>({3}));
+    // Coordinates on a coarse grid put many edges on the borders between bands.
+    QRandomGenerator random{7};
+    const auto coordinate = [&random](int most) { return 8 * int(random.bounded(most / 8 + 1)); };
+    FreeRectangleBands bands;
+    bands.reset(400, 300);
+    std::vector<quint8> alive(1, 0);
+    QVector<BinRect> all;
+    for (quint32 id = 1; id <= 300; ++id) {
+        const bool sliver = random.bounded(2) == 0;
+        const int width = sliver ? 1 + int(random.bounded(8)) : 8 + coordinate(300);
+        const int height = sliver ? 8 + coordinate(250) : 1 + int(random.bounded(40));
+        const BinRect rect{coordinate(400 - width), coordinate(300 - height), width, height, false, id};
+        bands.add(rect);
+        all.append(rect);
+        alive.push_back(random.bounded(4) != 0);
+    }
+    for (int search = 0; search < 200; ++search) {
+        const int left = coordinate(390);
+        const int top = coordinate(290);
+        const int right = left + int(random.bounded(80));
+        const int bottom = top + int(random.bounded(80));
+        std::vector<BinRect> found;
+        bands.collect(left, top, right, bottom, alive, found);
+        QList<quint32> foundIds;
+        for (const BinRect& rect : found)
+            foundIds.append(rect.id);
+        std::sort(foundIds.begin(), foundIds.end());
+        QList<quint32> expected;
+        for (const BinRect& rect : qAsConst(all)) {
+            if (alive[rect.id] && rect.x <= right && rect.x + rect.width >= left && rect.y <= bottom
+                && rect.y + rect.height >= top)
+                expected.append(rect.id);
+        }
+        QCOMPARE(foundIds, expected);
+        // Some go between searches.
+        alive[1 + random.bounded(300)] = 0;
+    }
 }
 
 using EdgeList = QVector<QPair<int, int>>;
 
-void TestLayoutAlgorithms::contactCoverFromCorner_data()
+void TestLayoutAlgorithms::contactPiecesMeasureLikeTheIndex_data()
 {
     // Edges at one coordinate, read over [10, 60].
     QTest::addColumn<EdgeList>("edges");
-    QTest::addColumn<int>("total");
-    QTest::addColumn<int>("fromStart");
-    QTest::addColumn<int>("gapAfter");
-    QTest::newRow("no edges") << EdgeList{} << 0 << 0 << 50;
-    QTest::newRow("two edges in a row from before the corner") << EdgeList{{0, 20}, {20, 35}} << 25 << 25 << 25;
-    QTest::newRow("the same, listed the other way round") << EdgeList{{20, 35}, {0, 20}} << 25 << 25 << 25;
-    QTest::newRow("a break, then more") << EdgeList{{10, 20}, {30, 45}} << 25 << 10 << 10;
-    QTest::newRow("cover starts further on") << EdgeList{{25, 70}} << 35 << 0 << 15;
-    QTest::newRow("touching only the ends") << EdgeList{{0, 10}, {60, 80}} << 0 << 0 << 50;
-    QTest::newRow("all of it") << EdgeList{{0, 100}} << 50 << 50 << 0;
+    QTest::newRow("no edges") << EdgeList{};
+    QTest::newRow("two edges in a row from before the corner") << EdgeList{{0, 20}, {20, 35}};
+    QTest::newRow("the same, listed the other way round") << EdgeList{{20, 35}, {0, 20}};
+    QTest::newRow("a break, then more") << EdgeList{{10, 20}, {30, 45}};
+    QTest::newRow("cover starts further on") << EdgeList{{25, 70}};
+    QTest::newRow("touching only the ends") << EdgeList{{0, 10}, {60, 80}};
+    QTest::newRow("all of it") << EdgeList{{0, 100}};
 }
 
-void TestLayoutAlgorithms::contactCoverFromCorner()
+// The edges along a free rectangle's side, collected once, give what the index gives for
+// every length of a sprite side from the corner.
+void TestLayoutAlgorithms::contactPiecesMeasureLikeTheIndex()
 {
     QFETCH(EdgeList, edges);
-    QFETCH(int, total);
-    QFETCH(int, fromStart);
-    QFETCH(int, gapAfter);
     ContactEdgeIndex index;
     index.reset(100);
     for (const auto& edge : edges)
         index.add(5, edge.first, edge.second);
-    const ContactEdgeIndex::Cover cover = index.coverOf(5, 10, 60);
-    QCOMPARE(cover.total, total);
-    QCOMPARE(cover.fromStart, fromStart);
-    QCOMPARE(cover.gapAfter, gapAfter);
-    // As a bound on a sprite side starting at the corner: never below what it touches,
-    // and exact while the cover from the corner lasts.
-    for (int length = 0; length <= 50; ++length) {
-        const int touched = index.coveredLength(5, 10, 10 + length);
-        QVERIFY2(cover.ofStartPiece(length) >= touched, qPrintable(QString::number(length)));
-        if (length <= fromStart)
-            QCOMPARE(cover.ofStartPiece(length), touched);
-    }
+    std::vector<ContactEdgeIndex::Piece> pieces;
+    index.collectPieces(5, 10, 60, pieces);
+    for (int length = 0; length <= 50; ++length)
+        QCOMPARE(ContactEdgeIndex::coveredOf(pieces, length), index.coveredLength(5, 10, 10 + length));
 }
 
 void TestLayoutAlgorithms::aliasesTravelWithTheirSprite()

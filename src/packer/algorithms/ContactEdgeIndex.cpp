@@ -30,37 +30,6 @@ int ContactEdgeIndex::coveredLength(int coordinate, int from, int to) const
     return length;
 }
 
-ContactEdgeIndex::Cover ContactEdgeIndex::coverOf(int coordinate, int from, int to) const
-{
-    Cover cover{0, 0, to - from};
-    if (coordinate < 0 || size_t(coordinate) >= m_edges.size())
-        return cover;
-    const std::vector<Interval>& edges = m_edges[size_t(coordinate)];
-    // Edges at one coordinate never overlap, and there are seldom more than two of them:
-    // following the cover from `from` edge by edge is cheaper than sorting them.
-    int reached = from;
-    for (bool extended = true; extended;) {
-        extended = false;
-        for (const Interval& edge : edges) {
-            if (edge.from <= reached && reached < edge.to && reached < to) {
-                reached = std::min(edge.to, to);
-                extended = true;
-            }
-        }
-    }
-    int nextCovered = to;
-    for (const Interval& edge : edges) {
-        if (edge.to < from || to < edge.from)
-            continue;
-        cover.total += std::min(edge.to, to) - std::max(edge.from, from);
-        if (edge.from > reached)
-            nextCovered = std::min(nextCovered, edge.from);
-    }
-    cover.fromStart = reached - from;
-    cover.gapAfter = nextCovered - reached;
-    return cover;
-}
-
 void ContactEdgeIndex::collectPieces(int coordinate, int from, int to, std::vector<Piece>& pieces) const
 {
     pieces.clear();

@@ -15,24 +15,6 @@ public:
     // Total length of [from, to] covered by edges at coordinate.
     int coveredLength(int coordinate, int from, int to) const;
 
-    // How edges at a coordinate cover [from, to]: in all, without a break from `from` on,
-    // and the uncovered stretch that follows that (0 when the cover reaches `to`).
-    struct Cover
-    {
-        int total;
-        int fromStart;
-        int gapAfter;
-        // The most a piece [from, from + length] of the side can have covered.
-        int ofStartPiece(int length) const
-        {
-            if (length <= fromStart)
-                return length;
-            const int uncovered = std::min(length - fromStart, gapAfter);
-            return std::min(length - uncovered, total);
-        }
-    };
-    Cover coverOf(int coordinate, int from, int to) const;
-
     // The edges at a coordinate that overlap [from, to], clipped to it and measured from
     // `from`: what a side starting at `from` has covered over any length follows.
     struct Piece

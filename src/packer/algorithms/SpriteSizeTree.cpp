@@ -11,10 +11,12 @@ void SpriteSizeTree::build(const std::vector<int>& widths, const std::vector<int
     m_points.reserve(size_t(count));
     for (int i = 0; i < count; ++i)
         m_points.push_back(Point{widths[size_t(i)], heights[size_t(i)], sprites[size_t(i)], i, false});
-    if (count == 0)
-        return;
+    const auto outside = std::stable_partition(m_points.begin(), m_points.end(),
+                                               [](const Point& point) { return point.width > 0 && point.height > 0; });
+    m_treeSize = int(outside - m_points.begin());
     m_leafOfPoint.assign(size_t(count), -1);
-    buildNode(0, count, -1, true);
+    if (m_treeSize > 0)
+        buildNode(0, m_treeSize, -1, true);
     m_pointOfSize.assign(size_t(count), -1);
     for (int i = 0; i < count; ++i)
         m_pointOfSize[size_t(m_points[size_t(i)].size)] = i;
@@ -73,6 +75,8 @@ void SpriteSizeTree::retire(int size)
 void SpriteSizeTree::updateMinSprites(int pointIndex)
 {
     int index = m_leafOfPoint[size_t(pointIndex)];
+    if (index < 0)
+        return;
     Node& leaf = m_nodes[size_t(index)];
     leaf.minSprite = INT_MAX;
     for (int i = leaf.first; i < leaf.last; ++i) {

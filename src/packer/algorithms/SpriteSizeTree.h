@@ -10,7 +10,8 @@
 // and heights, for finding the best size for one free rectangle without looking at
 // every size: a branch whose sizes cannot fit, or whose bound cannot beat the best
 // found so far, is passed over whole. Each size stands for the sprites of that size;
-// the lowest index of those not placed yet breaks ties between sizes.
+// the lowest index of those not placed yet breaks ties between sizes. Sizes without an
+// area, which no bound covers, stay outside the tree and are each tried.
 class SpriteSizeTree
 {
 public:
@@ -41,6 +42,12 @@ public:
     // [h0, h1]. Equal scores go to the lower sprite index; a size ties with best loses.
     template<typename Bound, typename Score>
     void improve(int maxWidth, int maxHeight, Best& best, Bound bound, Score score) const;
+    // The same, trying every size: for scores that no bound covers.
+    template<typename Score>
+    void improveByTrying(int maxWidth, int maxHeight, Best& best, Score score) const
+    {
+        tryPoints(0, int(m_points.size()), maxWidth, maxHeight, best, score);
+    }
 
 private:
     struct Point
@@ -68,13 +75,27 @@ private:
     static constexpr int LeafSize = 8;
 
     int buildNode(int first, int last, int parent, bool byWidth);
+    template<typename Score>
+    void tryPoints(int first, int last, int maxWidth, int maxHeight, Best& best, Score score) const
+    {
+        for (int i = first; i < last; ++i) {
+            const Point& point = m_points[size_t(i)];
+            if (point.retired || point.width > maxWidth || point.height > maxHeight)
+                continue;
+            const quint64 scores = score(point.width, point.height);
+            if (best.isBeatenBy(scores, point.sprite))
+                best = Best{scores, point.sprite, point.size};
+        }
+    }
     // Brings the least sprite index of the point's leaf and of the nodes above it up to date.
     void updateMinSprites(int pointIndex);
 
+    // The sizes with an area, in the tree, then those without.
     std::vector<Point> m_points;
+    int m_treeSize = 0;
     std::vector<Node> m_nodes;
     std::vector<int> m_pointOfSize;
-    std::vector<int> m_leafOfPoint;
+    std::vector<int> m_leafOfPoint; // -1 outside the tree
     struct Pending
     {
         quint64 least;
@@ -87,8 +108,6 @@ private:
 template<typename Bound, typename Score>
 void SpriteSizeTree::improve(int maxWidth, int maxHeight, Best& best, Bound bound, Score score) const
 {
-    if (m_nodes.empty())
-        return;
     // A node waits on the stack with the bound it could reach, so that it is passed over
     // unopened once something found meanwhile beats that.
     const auto push = [&](int index) {
@@ -101,7 +120,8 @@ void SpriteSizeTree::improve(int maxWidth, int maxHeight, Best& best, Bound boun
             m_stack.push_back(Pending{least, node.minSprite, index});
     };
     m_stack.clear();
-    push(0);
+    if (!m_nodes.empty())
+        push(0);
     while (!m_stack.empty()) {
         const Pending pending = m_stack.back();
         m_stack.pop_back();
@@ -121,13 +141,7 @@ void SpriteSizeTree::improve(int maxWidth, int maxHeight, Best& best, Bound boun
             }
             continue;
         }
-        for (int i = node.first; i < node.last; ++i) {
-            const Point& point = m_points[size_t(i)];
-            if (point.retired || point.width > maxWidth || point.height > maxHeight)
-                continue;
-            const quint64 scores = score(point.width, point.height);
-            if (best.isBeatenBy(scores, point.sprite))
-                best = Best{scores, point.sprite, point.size};
-        }
+        tryPoints(node.first, node.last, maxWidth, maxHeight, best, score);
     }
+    tryPoints(m_treeSize, int(m_points.size()), maxWidth, maxHeight, best, score);
 }
