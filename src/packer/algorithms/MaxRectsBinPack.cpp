@@ -129,13 +129,21 @@ void MaxRectsBinPack::insertBySizeTree(const QVector<QSize>& sizes, QVector<BinR
 
     std::vector<RectChoice> queue;
     const auto later = [](const RectChoice& a, const RectChoice& b) { return b.isBetterThan(a); };
-    const auto enqueue = [&](const BinRect& free) {
-        RectChoice choice = bestChoiceIn<heuristic>(tree, free);
-        if (choice.size < 0)
-            return;
+    const auto push = [&](RectChoice choice, const BinRect& free) {
+        if (choice.sprite == INT_MAX)
+            return; // nothing fits
         choice.version = m_timesTouched[free.id];
         queue.push_back(choice);
         std::push_heap(queue.begin(), queue.end(), later);
+    };
+    // Most free rectangles are split again before they could be chosen: a rectangle goes
+    // into the queue with a bound on its best, and is looked at once it reaches the top.
+    const auto enqueue = [&](const BinRect& free) {
+        RectChoice least;
+        if (leastChoiceIn<heuristic>(tree, free, least))
+            push(least, free);
+        else
+            push(bestChoiceIn<heuristic>(tree, free), free);
     };
     for (const BinRect& free : qAsConst(m_freeRectangles))
         enqueue(free);
@@ -165,8 +173,9 @@ void MaxRectsBinPack::insertBySizeTree(const QVector<QSize>& sizes, QVector<BinR
         const quint32 freeId = choice.place >> 1;
         if (!isFreeRectAlive(freeId) || choice.version != m_timesTouched[freeId])
             continue;
-        if (tree.isRetired(choice.size) || tree.spriteOf(choice.size) != choice.sprite) {
-            enqueue(liveFreeRect(freeId));
+        if (choice.size < 0 || tree.isRetired(choice.size) || tree.spriteOf(choice.size) != choice.sprite) {
+            const BinRect& free = liveFreeRect(freeId);
+            push(bestChoiceIn<heuristic>(tree, free), free);
             continue;
         }
         const bool rotated = (choice.place & 1) != 0;
@@ -213,14 +222,8 @@ void MaxRectsBinPack::insertBySizeTree(const QVector<QSize>& sizes, QVector<BinR
 template<int heuristic>
 MaxRectsBinPack::RectChoice MaxRectsBinPack::bestChoiceIn(const SpriteSizeTree& tree, const BinRect& free) const
 {
-    if (heuristic == ContactPoint) {
-        const int right = free.x + free.width;
-        const int bottom = free.y + free.height;
-        m_byRight.collectPieces(free.x, free.y, bottom, m_freeSides.left);
-        m_byBottom.collectPieces(free.y, free.x, right, m_freeSides.top);
-        m_byLeft.collectPieces(right, free.y, bottom, m_freeSides.right);
-        m_byTop.collectPieces(bottom, free.x, right, m_freeSides.bottom);
-    }
+    if (heuristic == ContactPoint)
+        collectSides(free);
     // Upright first: a turned position that only ties with it loses, as in a full scan.
     SpriteSizeTree::Best best;
     improveWith<heuristic>(tree, free, false, best);
@@ -232,6 +235,59 @@ MaxRectsBinPack::RectChoice MaxRectsBinPack::bestChoiceIn(const SpriteSizeTree& 
             place |= 1;
     }
     return RectChoice{best.scores, best.sprite, place, best.size, 0};
+}
+
+// A choice that ranks no worse than the rectangle's best, with size -1; false where no
+// bound holds.
+template<int heuristic>
+bool MaxRectsBinPack::leastChoiceIn(const SpriteSizeTree& tree, const BinRect& free, RectChoice& least) const
+{
+    if (heuristic == ContactPoint && m_hasDegenerateNodes)
+        return false;
+    if (heuristic == ContactPoint)
+        collectSides(free);
+    SpriteSizeTree::Best best;
+    if (!tree.improveWithBound(free.width, free.height, best, nodeBound<heuristic>(free, false)))
+        return false;
+    if (m_allowRotation)
+        tree.improveWithBound(free.height, free.width, best, nodeBound<heuristic>(free, true));
+    least = RectChoice{best.scores, best.sprite, free.id << 1, -1, 0};
+    return true;
+}
+
+void MaxRectsBinPack::collectSides(const BinRect& free) const
+{
+    const int right = free.x + free.width;
+    const int bottom = free.y + free.height;
+    m_byRight.collectPieces(free.x, free.y, bottom, m_freeSides.left);
+    m_byBottom.collectPieces(free.y, free.x, right, m_freeSides.top);
+    m_byLeft.collectPieces(right, free.y, bottom, m_freeSides.right);
+    m_byTop.collectPieces(bottom, free.x, right, m_freeSides.bottom);
+}
+
+template<int heuristic>
+quint64 MaxRectsBinPack::scoreOfNode(const BinRect& free, int width, int height) const
+{
+    // The collected sides give what the edge indexes give only for nodes with an area,
+    // among edges that have one.
+    if (heuristic == ContactPoint && width > 0 && height > 0 && !m_hasDegenerateNodes)
+        return packScores(-contactAlongSides(free, width, height), INT_MAX);
+    return scored<heuristic>(free, width, height, false).scores;
+}
+
+// Bounds the scores of sizes whose width lies in [minWidth, maxWidth] and height in
+// [minHeight, maxHeight], upright or turned in the free rectangle. Every score but the
+// bottom-left one falls as the node grows (a contact can only grow with the side it lies
+// along); the bottom-left one grows with the node's height alone.
+template<int heuristic>
+auto MaxRectsBinPack::nodeBound(const BinRect& free, bool rotated) const
+{
+    return [this, &free, rotated](int minWidth, int maxWidth, int minHeight, int maxHeight) {
+        if (heuristic == BottomLeft)
+            return packScores(free.y + (rotated ? minWidth : minHeight), free.x);
+        return rotated ? scoreOfNode<heuristic>(free, maxHeight, maxWidth)
+                       : scoreOfNode<heuristic>(free, maxWidth, maxHeight);
+    };
 }
 
 // What contactPointScore() gives, from the edges along the sides of the free rectangle
@@ -257,15 +313,8 @@ template<int heuristic>
 void MaxRectsBinPack::improveWith(const SpriteSizeTree& tree, const BinRect& free, bool rotated,
                                   SpriteSizeTree::Best& best) const
 {
-    const auto scoreOfNode = [this, &free](int nodeWidth, int nodeHeight) {
-        // The collected sides give what the edge indexes give only for nodes with an
-        // area, among edges that have one.
-        if (heuristic == ContactPoint && nodeWidth > 0 && nodeHeight > 0 && !m_hasDegenerateNodes)
-            return packScores(-contactAlongSides(free, nodeWidth, nodeHeight), INT_MAX);
-        return scored<heuristic>(free, nodeWidth, nodeHeight, false).scores;
-    };
-    const auto score = [&scoreOfNode, rotated](int width, int height) {
-        return rotated ? scoreOfNode(height, width) : scoreOfNode(width, height);
+    const auto score = [this, &free, rotated](int width, int height) {
+        return rotated ? scoreOfNode<heuristic>(free, height, width) : scoreOfNode<heuristic>(free, width, height);
     };
     const int maxWidth = rotated ? free.height : free.width;
     const int maxHeight = rotated ? free.width : free.height;
@@ -275,15 +324,7 @@ void MaxRectsBinPack::improveWith(const SpriteSizeTree& tree, const BinRect& fre
         tree.improveByTrying(maxWidth, maxHeight, best, score);
         return;
     }
-    // Every score but the bottom-left one falls as the node grows (a contact can only
-    // grow with the side it lies along); the bottom-left one grows with the node's
-    // height alone.
-    const auto bound = [&free, &scoreOfNode, rotated](int minWidth, int maxWidth, int minHeight, int maxHeight) {
-        if (heuristic == BottomLeft)
-            return packScores(free.y + (rotated ? minWidth : minHeight), free.x);
-        return rotated ? scoreOfNode(maxHeight, maxWidth) : scoreOfNode(maxWidth, maxHeight);
-    };
-    tree.improve(maxWidth, maxHeight, best, bound, score);
+    tree.improve(maxWidth, maxHeight, best, nodeBound<heuristic>(free, rotated), score);
 }
 
 // Each sprite left will lie inside a free rectangle of today that holds it, as free space

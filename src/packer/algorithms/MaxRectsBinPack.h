@@ -79,7 +79,7 @@ private:
         quint64 scores;
         int sprite;
         quint32 place; // as a Candidate's
-        int size; // -1 when no size fits
+        int size; // -1 when no size fits, or for a bound on the best
         quint32 version; // for contact scores: how often the rectangle was touched before
 
         bool isBetterThan(const RectChoice& other) const
@@ -95,6 +95,14 @@ private:
     void insertBySizeTree(const QVector<QSize>& sizes, QVector<BinRect>& destination);
     template<int heuristic>
     RectChoice bestChoiceIn(const SpriteSizeTree& tree, const BinRect& free) const;
+    template<int heuristic>
+    bool leastChoiceIn(const SpriteSizeTree& tree, const BinRect& free, RectChoice& least) const;
+    // Collects the edges along the free rectangle's sides, for contactAlongSides().
+    void collectSides(const BinRect& free) const;
+    template<int heuristic>
+    quint64 scoreOfNode(const BinRect& free, int width, int height) const;
+    template<int heuristic>
+    auto nodeBound(const BinRect& free, bool rotated) const;
     // Improves best with the best sprite size for the free rectangle, upright or turned.
     template<int heuristic>
     void improveWith(const SpriteSizeTree& tree, const BinRect& free, bool rotated, SpriteSizeTree::Best& best) const;

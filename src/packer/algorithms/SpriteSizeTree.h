@@ -42,6 +42,25 @@ public:
     // [h0, h1]. Equal scores go to the lower sprite index; a size ties with best loses.
     template<typename Bound, typename Score>
     void improve(int maxWidth, int maxHeight, Best& best, Bound bound, Score score) const;
+    // Improves best with a bound on what improve() could find, where the bound covers
+    // every size left: the bound over all sizes within the limits, however they score.
+    // Returns false where sizes outside the tree leave nothing to bound them by.
+    template<typename Bound>
+    bool improveWithBound(int maxWidth, int maxHeight, Best& best, Bound bound) const
+    {
+        if (m_treeSize < int(m_points.size()))
+            return false;
+        if (m_nodes.empty())
+            return true;
+        const Node& root = m_nodes.front();
+        if (root.active == 0 || root.minWidth > maxWidth || root.minHeight > maxHeight)
+            return true;
+        const quint64 least = bound(root.minWidth, std::min(root.maxWidth, maxWidth), root.minHeight,
+                                    std::min(root.maxHeight, maxHeight));
+        if (best.isBeatenBy(least, root.minSprite))
+            best = Best{least, root.minSprite, -1};
+        return true;
+    }
     // The same, trying every size: for scores that no bound covers.
     template<typename Score>
     void improveByTrying(int maxWidth, int maxHeight, Best& best, Score score) const
