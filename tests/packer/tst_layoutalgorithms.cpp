@@ -32,6 +32,7 @@ private slots:
     void maxRectsBestStopsEarlyUnderPot();
     void maxRectsPrunesEqualFreeRectangles();
     void maxRectsFreeListStaysMaximalAndCoversTheFreeSpace();
+    void maxRectsSplitOfManyRectanglesKeepsTheMaximalOnes();
     void maxRectsBatchChoosesAsRunsOneAfterAnother_data();
     void maxRectsBatchChoosesAsRunsOneAfterAnother();
     void trailingInputsAreDroppedOnlyOnceALeadingOneHoldsAll_data();
@@ -331,6 +332,51 @@ void TestLayoutAlgorithms::maxRectsPrunesEqualFreeRectangles()
 // Checked against the placed nodes alone after every placement, not against another run
 // of the same code: every free rectangle lies in free space, none lies inside another or
 // could grow by a pixel, and together they cover every free pixel.
+namespace {
+
+// Every free rectangle is free, could not grow, lies inside no other, and together they
+// cover every free pixel of the side x side bin.
+void verifyFreeList(const MaxRectsBinPack& bin, const QVector<bool>& used, int side, const QString& when)
+{
+    const auto isFree = [&](int x, int y) { return x >= 0 && y >= 0 && x < side && y < side && !used[y * side + x]; };
+    const auto allFree = [&](int x0, int y0, int w, int h) {
+        for (int y = y0; y < y0 + h; ++y)
+            for (int x = x0; x < x0 + w; ++x)
+                if (!isFree(x, y))
+                    return false;
+        return true;
+    };
+    QVector<bool> covered(side * side, false);
+    const QVector<BinRect>& freeList = bin.freeRectangles();
+    for (const BinRect& free : freeList) {
+        const QString where =
+            QStringLiteral("%1, free %2,%3 %4x%5").arg(when).arg(free.x).arg(free.y).arg(free.width).arg(free.height);
+        QVERIFY2(allFree(free.x, free.y, free.width, free.height), qPrintable(where));
+        QVERIFY2(!allFree(free.x - 1, free.y, 1, free.height) && !allFree(free.x + free.width, free.y, 1, free.height)
+                     && !allFree(free.x, free.y - 1, free.width, 1)
+                     && !allFree(free.x, free.y + free.height, free.width, 1),
+                 qPrintable(where + QStringLiteral(" could grow")));
+        for (const BinRect& other : freeList)
+            QVERIFY2(&other == &free || !free.isContainedIn(other), qPrintable(where + QStringLiteral(" inside another")));
+        for (int y = free.y; y < free.y + free.height; ++y)
+            std::fill_n(covered.begin() + y * side + free.x, free.width, true);
+    }
+    for (int i = 0; i < side * side; ++i) {
+        if (!used[i] && !covered[i])
+            QFAIL(qPrintable(QStringLiteral("%1: pixel %2,%3 free but in no free rectangle")
+                                 .arg(when).arg(i % side).arg(i / side)));
+    }
+}
+
+void place(MaxRectsBinPack& bin, QVector<bool>& used, int side, const BinRect& node)
+{
+    bin.placeRect(node);
+    for (int y = node.y; y < node.y + node.height; ++y)
+        std::fill_n(used.begin() + y * side + node.x, node.width, true);
+}
+
+} // namespace
+
 void TestLayoutAlgorithms::maxRectsFreeListStaysMaximalAndCoversTheFreeSpace()
 {
     quint32 seed = 31337u;
@@ -349,45 +395,31 @@ void TestLayoutAlgorithms::maxRectsFreeListStaysMaximalAndCoversTheFreeSpace()
             const BinRect node = bin.findPositionForNewNode(3 + next(30), 3 + next(30), 1 + step % 5, score1, score2);
             if (node.height == 0)
                 continue;
-            bin.placeRect(node);
-            for (int y = node.y; y < node.y + node.height; ++y)
-                std::fill_n(used.begin() + y * side + node.x, node.width, true);
-
-            const auto isFree = [&](int x, int y) {
-                return x >= 0 && y >= 0 && x < side && y < side && !used[y * side + x];
-            };
-            const auto allFree = [&](int x0, int y0, int w, int h) {
-                for (int y = y0; y < y0 + h; ++y)
-                    for (int x = x0; x < x0 + w; ++x)
-                        if (!isFree(x, y))
-                            return false;
-                return true;
-            };
-            QVector<bool> covered(side * side, false);
-            const QVector<BinRect>& freeList = bin.freeRectangles();
-            for (const BinRect& free : freeList) {
-                const QString where = QStringLiteral("step %1, free %2,%3 %4x%5")
-                                          .arg(step).arg(free.x).arg(free.y).arg(free.width).arg(free.height);
-                QVERIFY2(allFree(free.x, free.y, free.width, free.height), qPrintable(where));
-                QVERIFY2(!allFree(free.x - 1, free.y, 1, free.height)
-                             && !allFree(free.x + free.width, free.y, 1, free.height)
-                             && !allFree(free.x, free.y - 1, free.width, 1)
-                             && !allFree(free.x, free.y + free.height, free.width, 1),
-                         qPrintable(where + QStringLiteral(" could grow")));
-                for (const BinRect& other : freeList)
-                    QVERIFY2(&other == &free || !free.isContainedIn(other),
-                             qPrintable(where + QStringLiteral(" inside another")));
-                for (int y = free.y; y < free.y + free.height; ++y)
-                    std::fill_n(covered.begin() + y * side + free.x, free.width, true);
-            }
-            for (int i = 0; i < side * side; ++i) {
-                if (!used[i] && !covered[i])
-                    QFAIL(qPrintable(QStringLiteral("step %1: pixel %2,%3 free but in no free rectangle")
-                                         .arg(step).arg(i % side).arg(i / side)));
-            }
+            place(bin, used, side, node);
+            verifyFreeList(bin, used, side, QStringLiteral("step %1").arg(step));
+            if (QTest::currentTestFailed())
+                return;
         }
     }
 }
+
+// Small nodes scattered over the bin leave many overlapping free rectangles; a large node
+// over them splits each into pieces, many of which lie inside others.
+void TestLayoutAlgorithms::maxRectsSplitOfManyRectanglesKeepsTheMaximalOnes()
+{
+    const int side = 160;
+    MaxRectsBinPack bin;
+    bin.init(side, side, false);
+    QVector<bool> used(side * side, false);
+    QRandomGenerator random{5};
+    for (int i = 0; i < 40; ++i)
+        place(bin, used, side, BinRect{int(random.bounded(150)), int(random.bounded(150)), 2, 2});
+    const int before = bin.freeRectangles().size();
+    place(bin, used, side, BinRect{30, 40, 100, 70});
+    QVERIFY2(before > 60, qPrintable(QString::number(before)));
+    verifyFreeList(bin, used, side, QStringLiteral("after the large node"));
+}
+
 
 namespace {
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
 #include <type_traits>
 
 namespace {
@@ -32,6 +33,10 @@ bool sharesEdge(const BinRect& a, const BinRect& b)
 // then after each further share: each look costs a pass over the free rectangles.
 constexpr int FitChecksFrom = 4;
 constexpr int FitChecksEvery = 8;
+
+// From this many pieces on, a split's pieces inside one another are found by a sweep
+// rather than by pairs.
+constexpr int PiecesForSweep = 24;
 
 // Calls f with the heuristic as a compile-time constant; does nothing for an unknown one.
 template<typename F>
@@ -569,15 +574,88 @@ void MaxRectsBinPack::splitFreeNode(const BinRect& free, const BinRect& used)
     }
 }
 
-void MaxRectsBinPack::pruneFreeList(int firstNew, const BinRect& placed)
+// The pieces of a split lie along the four sides of the node, each along one, and a
+// piece along one side never lies inside a piece along another. Along the top side every
+// piece ends at the node's top: one lies inside another when it starts no further left,
+// ends no further right and reaches no higher. In order of left edge, then right edge
+// from the right, each piece needs only the highest reach of those before it that end no
+// further left than it, which a Fenwick tree over the right edges keeps. Of equal pieces
+// the last in the list stays, as in a pass over pairs. (The other sides alike, turned.)
+void MaxRectsBinPack::dropNestedPieces(int firstNew, const BinRect& node)
 {
-    // The rectangles before firstNew contain none of each other, and none of them can lie
-    // inside a new piece (each piece lies inside a rectangle that was split away). So the
-    // full pairwise pass reduces to: the pairwise pass among the new pieces, in list
-    // order, then drop the new pieces left that lie inside an old rectangle. (Pruning
-    // among the new pieces first leaves the same ones: what lies inside a piece that
-    // lies inside an old rectangle lies inside that too.) It spares most of the long
-    // scan of the old rectangles.
+    struct Piece
+    {
+        int side; // 0 above the node, 1 below, 2 left, 3 right
+        int start; // the edge along the side where it starts, the least
+        int end; // and where it ends
+        int reach; // how far it reaches from the side: the less the further
+        int index;
+    };
+    const int nodeRight = node.x + node.width;
+    const int nodeBottom = node.y + node.height;
+    std::vector<Piece> pieces;
+    pieces.reserve(size_t(m_freeRectangles.size() - firstNew));
+    for (int i = firstNew; i < m_freeRectangles.size(); ++i) {
+        const BinRect& piece = m_freeRectangles.at(i);
+        const int right = piece.x + piece.width;
+        const int bottom = piece.y + piece.height;
+        if (bottom == node.y)
+            pieces.push_back(Piece{0, piece.x, right, piece.y, i});
+        else if (piece.y == nodeBottom)
+            pieces.push_back(Piece{1, piece.x, right, -bottom, i});
+        else if (right == node.x)
+            pieces.push_back(Piece{2, piece.y, bottom, piece.x, i});
+        else
+            pieces.push_back(Piece{3, piece.y, bottom, -right, i});
+    }
+    std::sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) {
+        if (a.side != b.side)
+            return a.side < b.side;
+        if (a.start != b.start)
+            return a.start < b.start;
+        if (a.end != b.end)
+            return a.end > b.end;
+        if (a.reach != b.reach)
+            return a.reach < b.reach;
+        return a.index > b.index;
+    });
+    std::vector<int> ends;
+    std::vector<int> furthest; // Fenwick tree over the ends, from the greatest down
+    for (size_t first = 0; first < pieces.size();) {
+        size_t last = first;
+        while (last < pieces.size() && pieces[last].side == pieces[first].side)
+            ++last;
+        ends.clear();
+        for (size_t i = first; i < last; ++i)
+            ends.push_back(pieces[i].end);
+        std::sort(ends.begin(), ends.end(), std::greater<int>());
+        ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
+        furthest.assign(ends.size() + 1, INT_MAX);
+        for (size_t i = first; i < last; ++i) {
+            Piece& piece = pieces[i];
+            // The rank among the ends, from the greatest: those before it end no earlier.
+            const int rank = int(std::lower_bound(ends.begin(), ends.end(), piece.end, std::greater<int>())
+                                 - ends.begin()) + 1;
+            int reach = INT_MAX;
+            for (int at = rank; at > 0; at -= at & -at)
+                reach = std::min(reach, furthest[size_t(at)]);
+            if (reach <= piece.reach) {
+                m_freeAlive[m_freeRectangles.at(piece.index).id] = 0;
+                continue;
+            }
+            for (int at = rank; at < int(furthest.size()); at += at & -at)
+                furthest[size_t(at)] = std::min(furthest[size_t(at)], piece.reach);
+        }
+        first = last;
+    }
+    m_freeRectangles.erase(std::remove_if(m_freeRectangles.begin() + firstNew, m_freeRectangles.end(),
+                                          [this](const BinRect& piece) { return m_freeAlive[piece.id] == 0; }),
+                           m_freeRectangles.end());
+}
+
+// In list order, each piece against those after it; of equal pieces the last stays.
+void MaxRectsBinPack::dropNestedPiecesByPairs(int firstNew)
+{
     for (int i = firstNew; i < m_freeRectangles.size(); ++i) {
         for (int j = i + 1; j < m_freeRectangles.size(); ++j) {
             if (m_freeRectangles.at(i).isContainedIn(m_freeRectangles.at(j))) {
@@ -591,6 +669,21 @@ void MaxRectsBinPack::pruneFreeList(int firstNew, const BinRect& placed)
             }
         }
     }
+}
+
+void MaxRectsBinPack::pruneFreeList(int firstNew, const BinRect& placed)
+{
+    // The rectangles before firstNew contain none of each other, and none of them can lie
+    // inside a new piece (each piece lies inside a rectangle that was split away). So the
+    // full pairwise pass reduces to: the pairwise pass among the new pieces, in list
+    // order, then drop the new pieces left that lie inside an old rectangle. (Pruning
+    // among the new pieces first leaves the same ones: what lies inside a piece that
+    // lies inside an old rectangle lies inside that too.) It spares most of the long
+    // scan of the old rectangles.
+    if (placed.width > 0 && placed.height > 0 && m_freeRectangles.size() - firstNew > PiecesForSweep)
+        dropNestedPieces(firstNew, placed);
+    else
+        dropNestedPiecesByPairs(firstNew);
     if (firstNew == m_freeRectangles.size())
         return;
     const BinRect* oldBegin = m_freeRectangles.cbegin();
