@@ -745,21 +745,24 @@ void TestLayoutAlgorithms::freeRectangleBandsFindWhatTouchesAnArea()
     QRandomGenerator random{7};
     const auto coordinate = [&random](int most) { return 8 * int(random.bounded(most / 8 + 1)); };
     FreeRectangleBands bands;
-    bands.reset(400, 300);
+    bands.reset(600, 500);
     std::vector<quint8> alive(1, 0);
     QVector<BinRect> all;
+    // Tall slivers, wide ones, and a few large both ways.
     for (quint32 id = 1; id <= 300; ++id) {
-        const bool sliver = random.bounded(2) == 0;
-        const int width = sliver ? 1 + int(random.bounded(8)) : 8 + coordinate(300);
-        const int height = sliver ? 8 + coordinate(250) : 1 + int(random.bounded(40));
-        const BinRect rect{coordinate(400 - width), coordinate(300 - height), width, height, false, id};
+        const int kind = int(random.bounded(5));
+        const bool sliver = kind == 0;
+        const bool large = kind == 4;
+        const int width = sliver ? 1 + int(random.bounded(8)) : large ? 260 + coordinate(300) : 8 + coordinate(300);
+        const int height = sliver ? 8 + coordinate(250) : large ? 260 + coordinate(200) : 1 + int(random.bounded(40));
+        const BinRect rect{coordinate(600 - width), coordinate(500 - height), width, height, false, id};
         bands.add(rect);
         all.append(rect);
         alive.push_back(random.bounded(4) != 0);
     }
     for (int search = 0; search < 200; ++search) {
-        const int left = coordinate(390);
-        const int top = coordinate(290);
+        const int left = coordinate(590);
+        const int top = coordinate(490);
         const int right = left + int(random.bounded(80));
         const int bottom = top + int(random.bounded(80));
         std::vector<BinRect> found;

@@ -128,8 +128,14 @@ void MaxRectsBinPack::insertBySizeTree(const QVector<QSize>& sizes, QVector<BinR
         }
         spritesOfSize[size_t(found.value())].append(i);
     }
-    SpriteSizeTree tree;
-    tree.build(widths, heights, firstSprites);
+    // The bottom-left score depends on the node's height alone: upright on the sprite's
+    // height, turned on its width.
+    m_separateTurnedTree = heuristic == BottomLeft && m_allowRotation;
+    m_sizeTree.build(widths, heights, firstSprites,
+                     heuristic == BottomLeft ? SpriteSizeTree::ByHeight : SpriteSizeTree::Alternating);
+    if (m_separateTurnedTree)
+        m_turnedSizeTree.build(widths, heights, firstSprites, SpriteSizeTree::ByWidth);
+    const SpriteSizeTree& tree = m_sizeTree;
     std::vector<int> placedOfSize(widths.size(), 0);
 
     std::vector<RectChoice> queue;
@@ -145,10 +151,10 @@ void MaxRectsBinPack::insertBySizeTree(const QVector<QSize>& sizes, QVector<BinR
     // into the queue with a bound on its best, and is looked at once it reaches the top.
     const auto enqueue = [&](const BinRect& free) {
         RectChoice least;
-        if (leastChoiceIn<heuristic>(tree, free, least))
+        if (leastChoiceIn<heuristic>(free, least))
             push(least, free);
         else
-            push(bestChoiceIn<heuristic>(tree, free), free);
+            push(bestChoiceIn<heuristic>(free), free);
     };
     for (const BinRect& free : qAsConst(m_freeRectangles))
         enqueue(free);
@@ -180,7 +186,7 @@ void MaxRectsBinPack::insertBySizeTree(const QVector<QSize>& sizes, QVector<BinR
             continue;
         if (choice.size < 0 || tree.isRetired(choice.size) || tree.spriteOf(choice.size) != choice.sprite) {
             const BinRect& free = liveFreeRect(freeId);
-            push(bestChoiceIn<heuristic>(tree, free), free);
+            push(bestChoiceIn<heuristic>(free), free);
             continue;
         }
         const bool rotated = (choice.place & 1) != 0;
@@ -195,9 +201,9 @@ void MaxRectsBinPack::insertBySizeTree(const QVector<QSize>& sizes, QVector<BinR
         const QVector<int>& sprites = spritesOfSize[size_t(choice.size)];
         int& placed = placedOfSize[size_t(choice.size)];
         if (++placed == sprites.size())
-            tree.retire(choice.size);
+            retireSize(choice.size);
         else
-            tree.setSprite(choice.size, sprites.at(placed));
+            setSpriteOfSize(choice.size, sprites.at(placed));
         if (heuristic == ContactPoint && (node.width <= 0 || node.height <= 0)) {
             // The edges of an empty node may cover a spot twice or run backwards: every
             // rectangle is looked at again.
@@ -225,17 +231,17 @@ void MaxRectsBinPack::insertBySizeTree(const QVector<QSize>& sizes, QVector<BinR
 }
 
 template<int heuristic>
-MaxRectsBinPack::RectChoice MaxRectsBinPack::bestChoiceIn(const SpriteSizeTree& tree, const BinRect& free) const
+MaxRectsBinPack::RectChoice MaxRectsBinPack::bestChoiceIn(const BinRect& free) const
 {
     if (heuristic == ContactPoint)
         collectSides(free);
     // Upright first: a turned position that only ties with it loses, as in a full scan.
     SpriteSizeTree::Best best;
-    improveWith<heuristic>(tree, free, false, best);
+    improveWith<heuristic>(free, false, best);
     quint32 place = free.id << 1;
     if (m_allowRotation) {
         const SpriteSizeTree::Best upright = best;
-        improveWith<heuristic>(tree, free, true, best);
+        improveWith<heuristic>(free, true, best);
         if (best.scores != upright.scores || best.sprite != upright.sprite)
             place |= 1;
     }
@@ -245,19 +251,33 @@ MaxRectsBinPack::RectChoice MaxRectsBinPack::bestChoiceIn(const SpriteSizeTree& 
 // A choice that ranks no worse than the rectangle's best, with size -1; false where no
 // bound holds.
 template<int heuristic>
-bool MaxRectsBinPack::leastChoiceIn(const SpriteSizeTree& tree, const BinRect& free, RectChoice& least) const
+bool MaxRectsBinPack::leastChoiceIn(const BinRect& free, RectChoice& least) const
 {
     if (heuristic == ContactPoint && m_hasDegenerateNodes)
         return false;
     if (heuristic == ContactPoint)
         collectSides(free);
     SpriteSizeTree::Best best;
-    if (!tree.improveWithBound(free.width, free.height, best, nodeBound<heuristic>(free, false)))
+    if (!treeFor(false).improveWithBound(free.width, free.height, best, nodeBound<heuristic>(free, false)))
         return false;
     if (m_allowRotation)
-        tree.improveWithBound(free.height, free.width, best, nodeBound<heuristic>(free, true));
+        treeFor(true).improveWithBound(free.height, free.width, best, nodeBound<heuristic>(free, true));
     least = RectChoice{best.scores, best.sprite, free.id << 1, -1, 0};
     return true;
+}
+
+void MaxRectsBinPack::retireSize(int size)
+{
+    m_sizeTree.retire(size);
+    if (m_separateTurnedTree)
+        m_turnedSizeTree.retire(size);
+}
+
+void MaxRectsBinPack::setSpriteOfSize(int size, int sprite)
+{
+    m_sizeTree.setSprite(size, sprite);
+    if (m_separateTurnedTree)
+        m_turnedSizeTree.setSprite(size, sprite);
 }
 
 void MaxRectsBinPack::collectSides(const BinRect& free) const
@@ -304,7 +324,8 @@ int MaxRectsBinPack::contactAlongSides(const BinRect& free, int width, int heigh
         contact += height;
     if (free.y == 0 || free.y + height == m_binHeight)
         contact += width;
-    contact += ContactEdgeIndex::coveredOf(m_freeSides.left, height) + ContactEdgeIndex::coveredOf(m_freeSides.top, width);
+    contact += ContactEdgeIndex::coveredOf(m_freeSides.left, height);
+    contact += ContactEdgeIndex::coveredOf(m_freeSides.top, width);
     if (width == free.width)
         contact += ContactEdgeIndex::coveredOf(m_freeSides.right, height);
     if (height == free.height)
@@ -315,9 +336,9 @@ int MaxRectsBinPack::contactAlongSides(const BinRect& free, int width, int heigh
 // A turned sprite is looked up by its own width and height: its node's width is the
 // sprite's height.
 template<int heuristic>
-void MaxRectsBinPack::improveWith(const SpriteSizeTree& tree, const BinRect& free, bool rotated,
-                                  SpriteSizeTree::Best& best) const
+void MaxRectsBinPack::improveWith(const BinRect& free, bool rotated, SpriteSizeTree::Best& best) const
 {
+    const SpriteSizeTree& tree = treeFor(rotated);
     const auto score = [this, &free, rotated](int width, int height) {
         return rotated ? scoreOfNode<heuristic>(free, height, width) : scoreOfNode<heuristic>(free, width, height);
     };
@@ -591,7 +612,6 @@ void MaxRectsBinPack::dropNestedPieces(int firstNew, const BinRect& node)
         int reach; // how far it reaches from the side: the less the further
         int index;
     };
-    const int nodeRight = node.x + node.width;
     const int nodeBottom = node.y + node.height;
     std::vector<Piece> pieces;
     pieces.reserve(size_t(m_freeRectangles.size() - firstNew));

@@ -94,9 +94,15 @@ private:
     template<int heuristic>
     void insertBySizeTree(const QVector<QSize>& sizes, QVector<BinRect>& destination);
     template<int heuristic>
-    RectChoice bestChoiceIn(const SpriteSizeTree& tree, const BinRect& free) const;
+    RectChoice bestChoiceIn(const BinRect& free) const;
     template<int heuristic>
-    bool leastChoiceIn(const SpriteSizeTree& tree, const BinRect& free, RectChoice& least) const;
+    bool leastChoiceIn(const BinRect& free, RectChoice& least) const;
+    const SpriteSizeTree& treeFor(bool rotated) const
+    {
+        return rotated && m_separateTurnedTree ? m_turnedSizeTree : m_sizeTree;
+    }
+    void retireSize(int size);
+    void setSpriteOfSize(int size, int sprite);
     // Collects the edges along the free rectangle's sides, for contactAlongSides().
     void collectSides(const BinRect& free) const;
     template<int heuristic>
@@ -105,7 +111,7 @@ private:
     auto nodeBound(const BinRect& free, bool rotated) const;
     // Improves best with the best sprite size for the free rectangle, upright or turned.
     template<int heuristic>
-    void improveWith(const SpriteSizeTree& tree, const BinRect& free, bool rotated, SpriteSizeTree::Best& best) const;
+    void improveWith(const BinRect& free, bool rotated, SpriteSizeTree::Best& best) const;
     // The contact score of a width x height node at the free rectangle's corner, from the
     // edges along its sides that bestChoiceIn() collected.
     int contactAlongSides(const BinRect& free, int width, int height) const;
@@ -171,6 +177,11 @@ private:
     bool m_stopWhenNotAllFit = false;
     // The free rectangles that hold some sprite left, while cannotPlaceAll() looks.
     std::vector<BinRect> m_fittingFree;
+    // The sprite sizes left, while insert() runs; for the bottom-left rule with rotation
+    // a second tree orders them for turned sprites.
+    SpriteSizeTree m_sizeTree;
+    SpriteSizeTree m_turnedSizeTree;
+    bool m_separateTurnedTree = false;
     // The free rectangles by where they lie, for finding those a placement touches.
     FreeRectangleBands m_bands;
     // The free rectangles that touch or overlap the node placed last, in id order.

@@ -3,8 +3,9 @@
 #include <algorithm>
 
 void SpriteSizeTree::build(const std::vector<int>& widths, const std::vector<int>& heights,
-                           const std::vector<int>& sprites)
+                           const std::vector<int>& sprites, Order order)
 {
+    m_order = order;
     m_points.clear();
     m_nodes.clear();
     const int count = int(widths.size());
@@ -15,6 +16,16 @@ void SpriteSizeTree::build(const std::vector<int>& widths, const std::vector<int
                                                [](const Point& point) { return point.width > 0 && point.height > 0; });
     m_treeSize = int(outside - m_points.begin());
     m_leafOfPoint.assign(size_t(count), -1);
+    if (order != Alternating) {
+        const bool byWidth = order == ByWidth;
+        std::sort(m_points.begin(), m_points.begin() + m_treeSize, [byWidth](const Point& a, const Point& b) {
+            const int firstA = byWidth ? a.width : a.height;
+            const int firstB = byWidth ? b.width : b.height;
+            if (firstA != firstB)
+                return firstA < firstB;
+            return (byWidth ? a.height : a.width) < (byWidth ? b.height : b.width);
+        });
+    }
     if (m_treeSize > 0)
         buildNode(0, m_treeSize, -1, true);
     m_pointOfSize.assign(size_t(count), -1);
@@ -41,9 +52,11 @@ int SpriteSizeTree::buildNode(int first, int last, int parent, bool byWidth)
     } else {
         const int middle = first + (last - first) / 2;
         const auto begin = m_points.begin();
-        std::nth_element(begin + first, begin + middle, begin + last, [byWidth](const Point& a, const Point& b) {
-            return byWidth ? a.width < b.width : a.height < b.height;
-        });
+        if (m_order == Alternating) {
+            std::nth_element(begin + first, begin + middle, begin + last, [byWidth](const Point& a, const Point& b) {
+                return byWidth ? a.width < b.width : a.height < b.height;
+            });
+        }
         node.low = buildNode(first, middle, index, !byWidth);
         node.high = buildNode(middle, last, index, !byWidth);
     }

@@ -27,8 +27,18 @@ public:
         }
     };
 
+    // How the tree splits its sizes: by width and height in turn, or in the order of one
+    // side and then the other, for scores that depend on one side alone (where the other
+    // only needs to fit), so that sizes that tie on that side lie together.
+    enum Order
+    {
+        Alternating,
+        ByHeight,
+        ByWidth
+    };
     // sprites[i] is the lowest sprite index of size i.
-    void build(const std::vector<int>& widths, const std::vector<int>& heights, const std::vector<int>& sprites);
+    void build(const std::vector<int>& widths, const std::vector<int>& heights, const std::vector<int>& sprites,
+               Order order = Alternating);
     // The size's lowest unplaced sprite is now sprite; it only ever grows.
     void setSprite(int size, int sprite);
     // No sprite of the size is left to place.
@@ -93,6 +103,7 @@ private:
     };
     static constexpr int LeafSize = 8;
 
+    // byWidth: which side splits the node's sizes where the order alternates.
     int buildNode(int first, int last, int parent, bool byWidth);
     template<typename Score>
     void tryPoints(int first, int last, int maxWidth, int maxHeight, Best& best, Score score) const
@@ -112,6 +123,7 @@ private:
     // The sizes with an area, in the tree, then those without.
     std::vector<Point> m_points;
     int m_treeSize = 0;
+    Order m_order = Alternating;
     std::vector<Node> m_nodes;
     std::vector<int> m_pointOfSize;
     std::vector<int> m_leafOfPoint; // -1 outside the tree
