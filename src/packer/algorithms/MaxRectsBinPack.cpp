@@ -602,6 +602,8 @@ void MaxRectsBinPack::splitFreeNode(const BinRect& free, const BinRect& used)
 // from the right, each piece needs only the highest reach of those before it that end no
 // further left than it, which a Fenwick tree over the right edges keeps. Of equal pieces
 // the last in the list stays, as in a pass over pairs. (The other sides alike, turned.)
+// The old rectangles beside the node that end on the line of a side join that side's
+// sweep, as rectangles that pieces may lie inside; they go before equal pieces.
 void MaxRectsBinPack::dropNestedPieces(int firstNew, const BinRect& node)
 {
     struct Piece
@@ -610,11 +612,24 @@ void MaxRectsBinPack::dropNestedPieces(int firstNew, const BinRect& node)
         int start; // the edge along the side where it starts, the least
         int end; // and where it ends
         int reach; // how far it reaches from the side: the less the further
-        int index;
+        int index; // in the free list; -1 for an old rectangle
     };
+    const int nodeRight = node.x + node.width;
     const int nodeBottom = node.y + node.height;
     std::vector<Piece> pieces;
-    pieces.reserve(size_t(m_freeRectangles.size() - firstNew));
+    pieces.reserve(size_t(m_freeRectangles.size() - firstNew) + m_besidePlaced.size());
+    for (const BinRect& old : m_besidePlaced) {
+        const int right = old.x + old.width;
+        const int bottom = old.y + old.height;
+        if (bottom == node.y)
+            pieces.push_back(Piece{0, old.x, right, old.y, -1});
+        if (old.y == nodeBottom)
+            pieces.push_back(Piece{1, old.x, right, -bottom, -1});
+        if (right == node.x)
+            pieces.push_back(Piece{2, old.y, bottom, old.x, -1});
+        if (old.x == nodeRight)
+            pieces.push_back(Piece{3, old.y, bottom, -right, -1});
+    }
     for (int i = firstNew; i < m_freeRectangles.size(); ++i) {
         const BinRect& piece = m_freeRectangles.at(i);
         const int right = piece.x + piece.width;
@@ -637,6 +652,8 @@ void MaxRectsBinPack::dropNestedPieces(int firstNew, const BinRect& node)
             return a.end > b.end;
         if (a.reach != b.reach)
             return a.reach < b.reach;
+        if ((a.index < 0) != (b.index < 0))
+            return a.index < 0;
         return a.index > b.index;
     });
     std::vector<int> ends;
@@ -659,7 +676,7 @@ void MaxRectsBinPack::dropNestedPieces(int firstNew, const BinRect& node)
             int reach = INT_MAX;
             for (int at = rank; at > 0; at -= at & -at)
                 reach = std::min(reach, furthest[size_t(at)]);
-            if (reach <= piece.reach) {
+            if (piece.index >= 0 && reach <= piece.reach) {
                 m_freeAlive[m_freeRectangles.at(piece.index).id] = 0;
                 continue;
             }
@@ -700,18 +717,19 @@ void MaxRectsBinPack::pruneFreeList(int firstNew, const BinRect& placed)
     // among the new pieces first leaves the same ones: what lies inside a piece that
     // lies inside an old rectangle lies inside that too.) It spares most of the long
     // scan of the old rectangles.
-    if (placed.width > 0 && placed.height > 0 && m_freeRectangles.size() - firstNew > PiecesForSweep)
+    if (placed.width > 0 && placed.height > 0 && m_freeRectangles.size() - firstNew > PiecesForSweep) {
         dropNestedPieces(firstNew, placed);
-    else
-        dropNestedPiecesByPairs(firstNew);
+        return;
+    }
+    dropNestedPiecesByPairs(firstNew);
     if (firstNew == m_freeRectangles.size())
         return;
     const BinRect* oldBegin = m_freeRectangles.cbegin();
     const BinRect* oldEnd = oldBegin + firstNew;
     // Each piece lies beside the placed node, all along one side of it, and an old
-    // rectangle does not overlap the node: one that holds a piece has an edge on the line
-    // of that side. placeRect() gathered those few, so that the pieces are not each
-    // tested against every old rectangle. Empty nodes split differently.
+    // rectangle does not overlap the node: one that holds a piece ends on the line of
+    // that side, touching the node. placeRect() gathered those few, so that the pieces
+    // are not each tested against every old rectangle. Empty nodes split differently.
     if (placed.width > 0 && placed.height > 0) {
         oldBegin = m_besidePlaced.data();
         oldEnd = oldBegin + m_besidePlaced.size();

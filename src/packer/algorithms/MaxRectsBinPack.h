@@ -147,7 +147,8 @@ private:
     // new pieces that placing the placed node split off.
     void pruneFreeList(int firstNew, const BinRect& placed);
     // Drops the new pieces from firstNew on that lie inside another piece: in a sweep,
-    // or for a few pieces, or those of an empty node, by comparing every pair.
+    // which also drops those inside an old rectangle beside the node, or for a few
+    // pieces, or those of an empty node, by comparing every pair.
     void dropNestedPieces(int firstNew, const BinRect& node);
     void dropNestedPiecesByPairs(int firstNew);
     // Whether the sprites left, of the sizes in the frontier and remainingArea in all, can
