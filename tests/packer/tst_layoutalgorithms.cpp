@@ -37,8 +37,8 @@ private slots:
     void maxRectsBatchChoosesAsRunsOneAfterAnother();
     void trailingInputsAreDroppedOnlyOnceALeadingOneHoldsAll_data();
     void trailingInputsAreDroppedOnlyOnceALeadingOneHoldsAll();
-    void maxRectsIncrementalScoringMatchesFullScan_data();
-    void maxRectsIncrementalScoringMatchesFullScan();
+    void maxRectsMatchesFullScanOnFixedSets_data();
+    void maxRectsMatchesFullScanOnFixedSets();
     void maxRectsStopWhenNotAllFitOnlyCutsFailingRuns();
     void maxRectsMatchesFullScanOnRandomSets();
     void maxRectsMatchesFullScanWithSizesWithoutArea();
@@ -329,12 +329,10 @@ void TestLayoutAlgorithms::maxRectsPrunesEqualFreeRectangles()
     QCOMPARE(bin.contactPointScore(10, 10, 10, 10), 10 + 10 + 10 + 10);
 }
 
-// Checked against the placed nodes alone after every placement, not against another run
-// of the same code: every free rectangle lies in free space, none lies inside another or
-// could grow by a pixel, and together they cover every free pixel.
 namespace {
 
-// Every free rectangle is free, could not grow, lies inside no other, and together they
+// Checked against the placed nodes alone, not against another run of the same code:
+// every free rectangle is free, could not grow, lies inside no other, and together they
 // cover every free pixel of the side x side bin.
 void verifyFreeList(const MaxRectsBinPack& bin, const QVector<bool>& used, int side, const QString& when)
 {
@@ -407,19 +405,24 @@ void TestLayoutAlgorithms::maxRectsFreeListStaysMaximalAndCoversTheFreeSpace()
 // over them splits each into pieces, many of which lie inside others.
 void TestLayoutAlgorithms::maxRectsSplitOfManyRectanglesKeepsTheMaximalOnes()
 {
-    const int side = 160;
-    MaxRectsBinPack bin;
-    bin.init(side, side, false);
-    QVector<bool> used(side * side, false);
-    QRandomGenerator random{5};
-    for (int i = 0; i < 40; ++i)
-        place(bin, used, side, BinRect{int(random.bounded(150)), int(random.bounded(150)), 2, 2});
-    const int before = bin.freeRectangles().size();
-    place(bin, used, side, BinRect{30, 40, 100, 70});
-    QVERIFY2(before > 60, qPrintable(QString::number(before)));
-    verifyFreeList(bin, used, side, QStringLiteral("after the large node"));
+    // The bin is large enough for free rectangles over 256 pixels both ways, which the
+    // search for touched rectangles keeps apart.
+    const int side = 640;
+    for (const quint32 seed : {5u, 6u, 7u}) {
+        MaxRectsBinPack bin;
+        bin.init(side, side, false);
+        QVector<bool> used(side * side, false);
+        QRandomGenerator random{seed};
+        for (int i = 0; i < 40; ++i)
+            place(bin, used, side, BinRect{int(random.bounded(600)), int(random.bounded(600)), 2, 2});
+        const int before = bin.freeRectangles().size();
+        place(bin, used, side, BinRect{120, 160, 400, 280});
+        QVERIFY2(before > 60, qPrintable(QString::number(before)));
+        verifyFreeList(bin, used, side, QStringLiteral("seed %1, after the large node").arg(seed));
+        if (QTest::currentTestFailed())
+            return;
+    }
 }
-
 
 namespace {
 
@@ -513,7 +516,7 @@ void compareEveryHeuristicWithFullScan(const QList<QSize>& sizes, const QSize& b
 
 } // namespace
 
-void TestLayoutAlgorithms::maxRectsIncrementalScoringMatchesFullScan_data()
+void TestLayoutAlgorithms::maxRectsMatchesFullScanOnFixedSets_data()
 {
     QTest::addColumn<int>("heuristic");
     QTest::addColumn<bool>("rotation");
@@ -528,7 +531,7 @@ void TestLayoutAlgorithms::maxRectsIncrementalScoringMatchesFullScan_data()
     }
 }
 
-void TestLayoutAlgorithms::maxRectsIncrementalScoringMatchesFullScan()
+void TestLayoutAlgorithms::maxRectsMatchesFullScanOnFixedSets()
 {
     QFETCH(int, heuristic);
     QFETCH(bool, rotation);
@@ -545,7 +548,7 @@ void TestLayoutAlgorithms::maxRectsIncrementalScoringMatchesFullScan()
 }
 
 // Many small random sets in bins from roomy to too small, of varied shapes: the places
-// where the incremental scoring may skip work differ from set to set.
+// where the layout may skip work differ from set to set.
 void TestLayoutAlgorithms::maxRectsMatchesFullScanOnRandomSets()
 {
     for (quint32 seed = 1; seed <= 60; ++seed) {
@@ -576,14 +579,28 @@ void TestLayoutAlgorithms::maxRectsMatchesFullScanOnRandomSets()
 void TestLayoutAlgorithms::maxRectsMatchesFullScanWithSizesWithoutArea()
 {
     const QSize withoutArea[] = {QSize(0, 0), QSize(-1, -1), QSize(0, 7), QSize(9, 0)};
-    for (quint32 seed = 1; seed <= 40; ++seed) {
+    // Odd sets in roomy bins with all kinds of sizes without area; even ones small and
+    // crowded with -1 x -1 sprites, whose contact scores the edges of nodes that only
+    // meet their rectangle at a corner change. Set 1208 once caught such a change.
+    QList<quint32> seeds;
+    for (quint32 seed = 1; seed <= 60; ++seed)
+        seeds.append(seed);
+    seeds.append(1208);
+    for (const quint32 seed : qAsConst(seeds)) {
         QRandomGenerator random{seed};
+        const bool crowded = seed % 2 == 0;
         QList<QSize> sizes;
         for (int i = 0; i < 60; ++i) {
-            sizes.append(random.bounded(5) == 0 ? withoutArea[random.bounded(4)]
-                                                : QSize(1 + int(random.bounded(30)), 1 + int(random.bounded(30))));
+            if (crowded) {
+                sizes.append(random.bounded(3) == 0 ? QSize(-1, -1)
+                                                    : QSize(1 + int(random.bounded(8)), 1 + int(random.bounded(8))));
+            } else {
+                sizes.append(random.bounded(5) == 0 ? withoutArea[random.bounded(4)]
+                                                    : QSize(1 + int(random.bounded(30)), 1 + int(random.bounded(30))));
+            }
         }
-        const QSize bin(60 + int(random.bounded(150)), 60 + int(random.bounded(150)));
+        const QSize bin = crowded ? QSize(10 + int(random.bounded(30)), 10 + int(random.bounded(30)))
+                                  : QSize(60 + int(random.bounded(150)), 60 + int(random.bounded(150)));
         compareEveryHeuristicWithFullScan(sizes, bin, seed);
         if (QTest::currentTestFailed())
             return;
@@ -592,15 +609,22 @@ void TestLayoutAlgorithms::maxRectsMatchesFullScanWithSizesWithoutArea()
 
 void TestLayoutAlgorithms::maxRectsSecondInsertContinuesLikeFullScan_data()
 {
+    QTest::addColumn<int>("firstHeuristic");
     QTest::addColumn<int>("heuristic");
     for (int h = 1; h <= 5; ++h)
-        QTest::newRow(qPrintable(QString::number(h))) << h;
+        QTest::newRow(qPrintable(QString::number(h))) << h << h;
+    // Only contact scores read the placed rectangles' edges: a run by another rule must
+    // leave them for the next.
+    QTest::newRow("1 then 5") << 1 << 5;
+    QTest::newRow("4 then 5") << 4 << 5;
+    QTest::newRow("5 then 3") << 5 << 3;
 }
 
 // What one run leaves behind besides the placed and the free rectangles must not steer
 // the next run into the same bin.
 void TestLayoutAlgorithms::maxRectsSecondInsertContinuesLikeFullScan()
 {
+    QFETCH(int, firstHeuristic);
     QFETCH(int, heuristic);
     const QList<QSize> sizes = fixedSizes(true);
     const QList<QSize> firstHalf = sizes.mid(0, sizes.size() / 2);
@@ -609,13 +633,13 @@ void TestLayoutAlgorithms::maxRectsSecondInsertContinuesLikeFullScan()
 
     MaxRectsBinPack reference;
     reference.init(bin.width(), bin.height(), true);
-    fullScanPlacements(reference, firstHalf, heuristic);
+    fullScanPlacements(reference, firstHalf, firstHeuristic);
     const QVector<BinRect> expected = fullScanPlacements(reference, secondHalf, heuristic);
 
     MaxRectsBinPack packer;
     packer.init(bin.width(), bin.height(), true);
     QVector<BinRect> placed;
-    packer.insert(makeSprites(firstHalf), placed, heuristic);
+    packer.insert(makeSprites(firstHalf), placed, firstHeuristic);
     packer.insert(makeSprites(secondHalf), placed, heuristic);
     comparePlacements(placed, expected);
 }

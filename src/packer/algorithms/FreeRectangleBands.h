@@ -23,7 +23,7 @@ public:
 private:
     using Band = std::vector<BinRect>;
     static constexpr int BandSize = 32;
-    // A rectangle whose shorter side spans more bands than this is large.
+    // A rectangle whose shorter side is longer than this many bands is large.
     static constexpr int LargeFromBands = 8;
     static int bandOf(const std::vector<Band>& bands, int coordinate)
     {

@@ -2,7 +2,6 @@
 
 #include "RectangleUnion.h"
 #include "SizeFrontier.h"
-#include "SpriteSizeTree.h"
 
 #include <QHash>
 
@@ -12,22 +11,6 @@
 #include <type_traits>
 
 namespace {
-
-int commonLength(int a1, int a2, int b1, int b2)
-{
-    if (a2 < b1 || b2 < a1)
-        return 0;
-    return std::min(a2, b2) - std::max(a1, b1);
-}
-
-// Whether the two rectangles touch along a piece of an edge of positive length.
-bool sharesEdge(const BinRect& a, const BinRect& b)
-{
-    const bool besideX = a.x + a.width == b.x || b.x + b.width == a.x;
-    const bool besideY = a.y + a.height == b.y || b.y + b.height == a.y;
-    return (besideX && commonLength(a.y, a.y + a.height, b.y, b.y + b.height) > 0)
-        || (besideY && commonLength(a.x, a.x + a.width, b.x, b.x + b.width) > 0);
-}
 
 // Whether all sprites can still be placed is looked at from this share of them on, and
 // then after each further share: each look costs a pass over the free rectangles.
@@ -67,6 +50,7 @@ void MaxRectsBinPack::init(int width, int height, bool allowRotation)
     m_binHeight = height;
     m_allowRotation = allowRotation;
     m_tracksContacts = true;
+    m_indexedContacts = 0;
     m_hasDegenerateNodes = false;
     m_usedRectangles.clear();
     m_byLeft.reset(width);
@@ -102,13 +86,16 @@ void MaxRectsBinPack::insert(const QVector<QSize>& sizes, QVector<BinRect>& dest
 // or pass the tie to a later sprite, so a rectangle's best only gets worse: a queue of
 // the rectangles by their best when last looked at needs to look again only at the
 // rectangle on top, until the one on top is still what it was. (Contact scores also
-// grow where a placement touches a rectangle; that rectangle is looked at again at once.)
+// change where a placement touches a rectangle; that rectangle is looked at again at
+// once, and its older entries in the queue are passed over.)
 template<int heuristic>
 void MaxRectsBinPack::insertBySizeTree(const QVector<QSize>& sizes, QVector<BinRect>& destination)
 {
+    // Only contact scores read the edges of placed rectangles; the other rules leave
+    // them to be indexed when a contact score is next asked for.
     m_tracksContacts = heuristic == ContactPoint;
-    // Contact scores grow where a placement touches a free rectangle: it is then looked
-    // at again, and its older entry in the queue is passed over.
+    if (m_tracksContacts)
+        indexContacts();
     std::fill(m_timesTouched.begin(), m_timesTouched.end(), 0);
     std::vector<int> widths;
     std::vector<int> heights;
@@ -143,7 +130,7 @@ void MaxRectsBinPack::insertBySizeTree(const QVector<QSize>& sizes, QVector<BinR
     const auto push = [&](RectChoice choice, const BinRect& free) {
         if (choice.sprite == INT_MAX)
             return; // nothing fits
-        choice.version = m_timesTouched[free.id];
+        choice.timesTouched = m_timesTouched[free.id];
         queue.push_back(choice);
         std::push_heap(queue.begin(), queue.end(), later);
     };
@@ -181,19 +168,19 @@ void MaxRectsBinPack::insertBySizeTree(const QVector<QSize>& sizes, QVector<BinR
         std::pop_heap(queue.begin(), queue.end(), later);
         const RectChoice choice = queue.back();
         queue.pop_back();
-        const quint32 freeId = choice.place >> 1;
-        if (!isFreeRectAlive(freeId) || choice.version != m_timesTouched[freeId])
+        const quint32 freeId = choice.freeRectId();
+        if (!isFreeRectAlive(freeId) || choice.timesTouched != m_timesTouched[freeId])
             continue;
         if (choice.size < 0 || tree.isRetired(choice.size) || tree.spriteOf(choice.size) != choice.sprite) {
             const BinRect& free = liveFreeRect(freeId);
             push(bestChoiceIn<heuristic>(free), free);
             continue;
         }
-        const bool rotated = (choice.place & 1) != 0;
+        const bool rotated = choice.rotated();
         const int width = widths[size_t(choice.size)];
         const int height = heights[size_t(choice.size)];
-        const BinRect& free = liveFreeRect(freeId);
-        const BinRect node{free.x, free.y, rotated ? height : width, rotated ? width : height, rotated, freeId};
+        const BinRect chosen = liveFreeRect(freeId); // a copy: placing changes the free list
+        const BinRect node{chosen.x, chosen.y, rotated ? height : width, rotated ? width : height, rotated, freeId};
         const quint32 firstNewId = m_nextFreeId;
         placeRect(node);
         destination.append(node);
@@ -214,12 +201,11 @@ void MaxRectsBinPack::insertBySizeTree(const QVector<QSize>& sizes, QVector<BinR
             continue;
         }
         if (heuristic == ContactPoint) {
-            // An old rectangle that shares an edge with the node lies beside it.
+            // The old rectangles whose contacts the node's edges change touch it. (Those
+            // that only meet it at a corner change too, for sizes without an area.)
             for (const BinRect& free : m_besidePlaced) {
-                if (sharesEdge(free, node)) {
-                    ++m_timesTouched[free.id];
-                    enqueue(free);
-                }
+                ++m_timesTouched[free.id];
+                enqueue(free);
             }
         }
         for (auto free = firstFreeFromId(m_freeRectangles, firstNewId); free != m_freeRectangles.cend(); ++free)
@@ -248,8 +234,7 @@ MaxRectsBinPack::RectChoice MaxRectsBinPack::bestChoiceIn(const BinRect& free) c
     return RectChoice{best.scores, best.sprite, place, best.size, 0};
 }
 
-// A choice that ranks no worse than the rectangle's best, with size -1; false where no
-// bound holds.
+// The choice has size -1: the rectangle is looked at when it reaches the top.
 template<int heuristic>
 bool MaxRectsBinPack::leastChoiceIn(const BinRect& free, RectChoice& least) const
 {
@@ -446,6 +431,8 @@ BinRect MaxRectsBinPack::findPositionForNewNode(int width, int height, int heuri
 {
     // Ties go to the first candidate found: a later one with equal scores lies in a free
     // rectangle of a higher id, or is turned, and so does not beat it.
+    if (heuristic == ContactPoint)
+        indexContacts();
     Candidate best = Candidate::beyondAll();
     withHeuristic(heuristic, [&](auto chosen) {
         forEachCandidate<decltype(chosen)::value>(m_freeRectangles.cbegin(), m_freeRectangles.cend(), width, height,
@@ -465,6 +452,7 @@ BinRect MaxRectsBinPack::findPositionForNewNode(int width, int height, int heuri
 
 int MaxRectsBinPack::contactPointScore(int x, int y, int width, int height) const
 {
+    indexContacts();
     return contactPointScore(x, y, width, height, true, true);
 }
 
@@ -479,7 +467,8 @@ int MaxRectsBinPack::contactPointScore(int x, int y, int width, int height, bool
     if (y == 0 || y + height == m_binHeight)
         score += width;
     // Each side touches at most its own length: give up once even that would not do.
-    if (m_hasDegenerateNodes)
+    // (Not for empty nodes: edges that run backwards take from a contact.)
+    if (m_hasDegenerateNodes || width < 0 || height < 0)
         needed = INT_MIN;
     int open = width + height + (reachesRight ? height : 0) + (reachesBottom ? width : 0);
     const auto touch = [&](const ContactEdgeIndex& edges, int coordinate, int from, int to) {
@@ -541,12 +530,19 @@ void MaxRectsBinPack::placeRect(const BinRect& node)
     pruneFreeList(survivors, node);
     m_usedRectangles.append(node);
     m_hasDegenerateNodes = m_hasDegenerateNodes || node.width <= 0 || node.height <= 0;
-    if (!m_tracksContacts)
-        return;
-    m_byLeft.add(node.x, node.y, node.y + node.height);
-    m_byRight.add(node.x + node.width, node.y, node.y + node.height);
-    m_byTop.add(node.y, node.x, node.x + node.width);
-    m_byBottom.add(node.y + node.height, node.x, node.x + node.width);
+    if (m_tracksContacts)
+        indexContacts();
+}
+
+void MaxRectsBinPack::indexContacts() const
+{
+    for (; m_indexedContacts < m_usedRectangles.size(); ++m_indexedContacts) {
+        const BinRect& node = m_usedRectangles.at(m_indexedContacts);
+        m_byLeft.add(node.x, node.y, node.y + node.height);
+        m_byRight.add(node.x + node.width, node.y, node.y + node.height);
+        m_byTop.add(node.y, node.x, node.x + node.width);
+        m_byBottom.add(node.y + node.height, node.x, node.x + node.width);
+    }
 }
 
 void MaxRectsBinPack::appendFree(const BinRect& rect)

@@ -41,7 +41,7 @@ public:
     void insert(const QList<Sprite>& sprites, QVector<BinRect>& destination, int heuristic);
     // The same for bare layout sizes.
     void insert(const QVector<QSize>& sizes, QVector<BinRect>& destination, int heuristic);
-    // Lower scores are better; a node of height 0 means nothing fits.
+    // Lower scores are better; score1 is INT_MAX where nothing fits.
     BinRect findPositionForNewNode(int width, int height, int heuristic, int& score1, int& score2) const;
     void placeRect(const BinRect& node);
     int contactPointScore(int x, int y, int width, int height) const;
@@ -80,7 +80,10 @@ private:
         int sprite;
         quint32 place; // as a Candidate's
         int size; // -1 when no size fits, or for a bound on the best
-        quint32 version; // for contact scores: how often the rectangle was touched before
+        quint32 timesTouched; // for contact scores: out of date once the rectangle is touched again
+
+        quint32 freeRectId() const { return place >> 1; }
+        bool rotated() const { return (place & 1) != 0; }
 
         bool isBetterThan(const RectChoice& other) const
         {
@@ -95,6 +98,8 @@ private:
     void insertBySizeTree(const QVector<QSize>& sizes, QVector<BinRect>& destination);
     template<int heuristic>
     RectChoice bestChoiceIn(const BinRect& free) const;
+    // A choice that ranks no worse than the rectangle's best, from the extent of the sizes
+    // left; false where none is bounded so.
     template<int heuristic>
     bool leastChoiceIn(const BinRect& free, RectChoice& least) const;
     const SpriteSizeTree& treeFor(bool rotated) const
@@ -103,7 +108,8 @@ private:
     }
     void retireSize(int size);
     void setSpriteOfSize(int size, int sprite);
-    // Collects the edges along the free rectangle's sides, for contactAlongSides().
+    // Collects the edges along the free rectangle's sides, for contactAlongSides(); what
+    // reads those edges (bestChoiceIn(), leastChoiceIn()) collects them first.
     void collectSides(const BinRect& free) const;
     template<int heuristic>
     quint64 scoreOfNode(const BinRect& free, int width, int height) const;
@@ -113,7 +119,7 @@ private:
     template<int heuristic>
     void improveWith(const BinRect& free, bool rotated, SpriteSizeTree::Best& best) const;
     // The contact score of a width x height node at the free rectangle's corner, from the
-    // edges along its sides that bestChoiceIn() collected.
+    // edges along its sides that collectSides() collected.
     int contactAlongSides(const BinRect& free, int width, int height) const;
     template<int heuristic>
     Candidate scored(const BinRect& free, int width, int height, bool rotated) const;
@@ -138,6 +144,8 @@ private:
     static int score1Of(quint64 scores) { return int(quint32(scores >> 32) ^ 0x80000000u); }
     static int score2Of(quint64 scores) { return int(quint32(scores) ^ 0x80000000u); }
     bool isFreeRectAlive(quint32 id) const { return id < m_freeAlive.size() && m_freeAlive[id] != 0; }
+    // Adds the edges of the placed rectangles not in the edge indexes yet.
+    void indexContacts() const;
     void appendFree(const BinRect& rect);
     void removeFreeAt(int index);
     // Appends the pieces of a free rectangle that the used node, which overlaps it,
@@ -146,10 +154,11 @@ private:
     // Removes free rectangles that lie inside others; rectangles from firstNew on are the
     // new pieces that placing the placed node split off.
     void pruneFreeList(int firstNew, const BinRect& placed);
-    // Drops the new pieces from firstNew on that lie inside another piece: in a sweep,
-    // which also drops those inside an old rectangle beside the node, or for a few
-    // pieces, or those of an empty node, by comparing every pair.
+    // Drops the new pieces from firstNew on that lie inside another piece, or inside an
+    // old rectangle beside the node, in one sweep per side of the node.
     void dropNestedPieces(int firstNew, const BinRect& node);
+    // Drops the new pieces from firstNew on that lie inside another piece, comparing every
+    // pair: for a few pieces, and those of an empty node.
     void dropNestedPiecesByPairs(int firstNew);
     // Whether the sprites left, of the sizes in the frontier and remainingArea in all, can
     // be shown not to fit into the free space any more.
@@ -158,16 +167,20 @@ private:
     int m_binWidth = 0;
     int m_binHeight = 0;
     bool m_allowRotation = false;
+    // Whether placeRect() indexes the edges of each node at once.
     bool m_tracksContacts = true;
     // Empty nodes may share their place, so their edges may cover one spot twice.
     bool m_hasDegenerateNodes = false;
     QVector<BinRect> m_usedRectangles;
     // In ascending id order.
     QVector<BinRect> m_freeRectangles;
-    ContactEdgeIndex m_byLeft;
-    ContactEdgeIndex m_byRight;
-    ContactEdgeIndex m_byTop;
-    ContactEdgeIndex m_byBottom;
+    // The edges of the first m_indexedContacts placed rectangles; the others are added
+    // when a contact score is asked for (only contact scores read them).
+    mutable ContactEdgeIndex m_byLeft;
+    mutable ContactEdgeIndex m_byRight;
+    mutable ContactEdgeIndex m_byTop;
+    mutable ContactEdgeIndex m_byBottom;
+    mutable int m_indexedContacts = 0;
     quint32 m_nextFreeId = 1;
     // Indexed by free rectangle id: whether it is still in the free list.
     std::vector<quint8> m_freeAlive;
