@@ -15,6 +15,8 @@
 class SpriteSizeTree
 {
 public:
+    // The best found: a size (its scores and lowest sprite index), or a bound on one
+    // (size -1); none while sprite is INT_MAX.
     struct Best
     {
         quint64 scores = ~quint64(0);
@@ -52,6 +54,12 @@ public:
     // [h0, h1]. Equal scores go to the lower sprite index; a size ties with best loses.
     template<typename Bound, typename Score>
     void improve(int maxWidth, int maxHeight, Best& best, Bound bound, Score score) const;
+    // The same, trying every size: for scores that no bound covers.
+    template<typename Score>
+    void improveByTrying(int maxWidth, int maxHeight, Best& best, Score score) const
+    {
+        tryPoints(0, int(m_points.size()), maxWidth, maxHeight, best, score);
+    }
     // Improves best with a bound on what improve() could find, where the bound covers
     // every size left: the bound over all sizes within the limits, however they score.
     // Returns false where sizes outside the tree leave nothing to bound them by.
@@ -70,12 +78,6 @@ public:
         if (best.isBeatenBy(least, root.minSprite))
             best = Best{least, root.minSprite, -1};
         return true;
-    }
-    // The same, trying every size: for scores that no bound covers.
-    template<typename Score>
-    void improveByTrying(int maxWidth, int maxHeight, Best& best, Score score) const
-    {
-        tryPoints(0, int(m_points.size()), maxWidth, maxHeight, best, score);
     }
 
 private:
