@@ -96,25 +96,13 @@ void MaxRectsBinPack::insertBySizeTree(const QVector<QSize>& sizes, QVector<BinR
     m_tracksContacts = heuristic == ContactPoint;
     if (m_tracksContacts)
         indexContacts();
-    std::fill(m_timesTouched.begin(), m_timesTouched.end(), 0);
-    std::vector<int> widths;
-    std::vector<int> heights;
+    const DistinctSizes distinct = distinctSizes(sizes);
+    const std::vector<int>& widths = distinct.widths;
+    const std::vector<int>& heights = distinct.heights;
+    const std::vector<QVector<int>>& spritesOfSize = distinct.sprites;
     std::vector<int> firstSprites;
-    std::vector<QVector<int>> spritesOfSize;
-    QHash<quint64, int> sizeIndex;
-    for (int i = 0; i < sizes.size(); ++i) {
-        const QSize size = sizes.at(i);
-        const quint64 key = (quint64(quint32(size.width())) << 32) | quint32(size.height());
-        auto found = sizeIndex.find(key);
-        if (found == sizeIndex.end()) {
-            found = sizeIndex.insert(key, int(widths.size()));
-            widths.push_back(size.width());
-            heights.push_back(size.height());
-            firstSprites.push_back(i);
-            spritesOfSize.emplace_back();
-        }
-        spritesOfSize[size_t(found.value())].append(i);
-    }
+    for (const QVector<int>& sprites : spritesOfSize)
+        firstSprites.push_back(sprites.first());
     // The bottom-left score depends on the node's height alone: upright on the sprite's
     // height, turned on its width.
     m_separateTurnedTree = heuristic == BottomLeft && m_allowRotation;
@@ -216,6 +204,25 @@ void MaxRectsBinPack::insertBySizeTree(const QVector<QSize>& sizes, QVector<BinR
     }
 }
 
+MaxRectsBinPack::DistinctSizes MaxRectsBinPack::distinctSizes(const QVector<QSize>& sizes)
+{
+    DistinctSizes distinct;
+    QHash<quint64, int> indexOfSize;
+    for (int i = 0; i < sizes.size(); ++i) {
+        const QSize size = sizes.at(i);
+        const quint64 key = (quint64(quint32(size.width())) << 32) | quint32(size.height());
+        auto found = indexOfSize.find(key);
+        if (found == indexOfSize.end()) {
+            found = indexOfSize.insert(key, int(distinct.widths.size()));
+            distinct.widths.push_back(size.width());
+            distinct.heights.push_back(size.height());
+            distinct.sprites.emplace_back();
+        }
+        distinct.sprites[size_t(found.value())].append(i);
+    }
+    return distinct;
+}
+
 template<int heuristic>
 MaxRectsBinPack::RectChoice MaxRectsBinPack::bestChoiceIn(const BinRect& free) const
 {
@@ -301,7 +308,7 @@ auto MaxRectsBinPack::nodeBound(const BinRect& free, bool rotated) const
 }
 
 // What contactPointScore() gives, from the edges along the sides of the free rectangle
-// that bestChoiceIn() collected.
+// that collectSides() collected.
 int MaxRectsBinPack::contactAlongSides(const BinRect& free, int width, int height) const
 {
     int contact = 0;
@@ -499,12 +506,14 @@ void MaxRectsBinPack::placeRect(const BinRect& node)
     m_nearPlaced.clear();
     // Only rectangles that touch the node can overlap it or lie beside it; an empty node
     // may lie inside a rectangle it does not touch.
-    if (node.width > 0 && node.height > 0)
+    // Kept in id order, the list's: the pieces of a split are appended in that order.
+    if (node.width > 0 && node.height > 0) {
         m_bands.collect(left, top, right, bottom, m_freeAlive, m_nearPlaced);
-    else
+        std::sort(m_nearPlaced.begin(), m_nearPlaced.end(),
+                  [](const BinRect& a, const BinRect& b) { return a.id < b.id; });
+    } else {
         m_nearPlaced.assign(m_freeRectangles.cbegin(), m_freeRectangles.cend());
-    // In id order, the list's: the pieces of a split are appended in that order.
-    std::sort(m_nearPlaced.begin(), m_nearPlaced.end(), [](const BinRect& a, const BinRect& b) { return a.id < b.id; });
+    }
     for (const BinRect& free : m_nearPlaced) {
         const int freeRight = free.x + free.width;
         const int freeBottom = free.y + free.height;

@@ -92,6 +92,14 @@ private:
         }
     };
 
+    // The distinct sizes among the sprites, each with its sprites' indexes, ascending.
+    struct DistinctSizes
+    {
+        std::vector<int> widths;
+        std::vector<int> heights;
+        std::vector<QVector<int>> sprites;
+    };
+    static DistinctSizes distinctSizes(const QVector<QSize>& sizes);
     // Places the sprites, each time the best of all positions: each free rectangle finds
     // its best sprite size in a tree of the sizes.
     template<int heuristic>
